@@ -1,9 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QString>
-
-#include <functional>
 
 struct TOperationResult {
     bool Successful = false;

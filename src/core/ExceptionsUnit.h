@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include <stdexcept>
+
+#include <QString>
 
 // The program's own exception: programming errors and output it does not expect.
 // what() is the message text as the user sees it, in UTF-8.

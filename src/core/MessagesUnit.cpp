@@ -1,8 +1,8 @@
 #include "core/MessagesUnit.h"
 
-#include <QTextStream>
-
 #include <utility>
+
+#include <QTextStream>
 
 namespace {
 

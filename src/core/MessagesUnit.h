@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include <functional>
+
+#include <QString>
 
 // Messages raised by code that has no window of its own (the store's load error, template parse
 // errors, git output) go through one replaceable handler: the program shows a message box, tests

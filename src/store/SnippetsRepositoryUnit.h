@@ -3,11 +3,11 @@
 #include "core/CommonTypesUnit.h"
 #include "core/SnippetUnit.h"
 
+#include <memory>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <memory>
 
 // The only way the rest of the program reaches the snippet library. Operations change memory
 // only; the command that changes the library calls Save afterwards.

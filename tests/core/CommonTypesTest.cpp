@@ -1,9 +1,9 @@
 #include "core/CommonTypesUnit.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <ostream>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -14,7 +14,9 @@ struct Copy0Case {
 };
 
 // Names the case in test output, so that ctest sees the same test names on every run.
-void PrintTo(const Copy0Case& c, std::ostream* os) { *os << c.Start << "," << c.Size; }
+void PrintTo(const Copy0Case& c, std::ostream* os) {
+    *os << c.Start << "," << c.Size;
+}
 
 class Copy0Test : public ::testing::TestWithParam<Copy0Case> {};
 
@@ -24,11 +26,11 @@ TEST_P(Copy0Test, ClampsStartAndSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clamps, Copy0Test,
-                         ::testing::Values(Copy0Case{2, 3, "cde"}, Copy0Case{4, 10, "ef"}, Copy0Case{10, 1, ""},
-                                           Copy0Case{6, 1, ""}, Copy0Case{1, -1, ""}, Copy0Case{-3, 2, "ab"},
-                                           Copy0Case{0, 0, ""}, Copy0Case{0, INT_MAX, "abcdef"},
-                                           Copy0Case{INT_MAX, 1, ""}, Copy0Case{INT_MAX, INT_MAX, ""},
-                                           Copy0Case{INT_MIN, 2, "ab"}));
+                         ::testing::Values(Copy0Case{2, 3, "cde"}, Copy0Case{4, 10, "ef"},
+                                           Copy0Case{10, 1, ""}, Copy0Case{6, 1, ""}, Copy0Case{1, -1, ""},
+                                           Copy0Case{-3, 2, "ab"}, Copy0Case{0, 0, ""},
+                                           Copy0Case{0, INT_MAX, "abcdef"}, Copy0Case{INT_MAX, 1, ""},
+                                           Copy0Case{INT_MAX, INT_MAX, ""}, Copy0Case{INT_MIN, 2, "ab"}));
 
 TEST(Copy0, CountsUtf16CodeUnits) {
     // U+1F600 is two code units: a start in its middle cuts the pair, as positions count units.
@@ -47,7 +49,9 @@ TEST(ResultRecords, StartAsFailuresWithEmptyTexts) {
     EXPECT_FALSE(str.Successful);
     EXPECT_TRUE(str.Value.isEmpty());
     EXPECT_FALSE(merge.Successful);
-    EXPECT_EQ(merge.ExistingCount + merge.IncomingCount + merge.NewCount + merge.SkippedCount + merge.ReplacedCount, 0);
+    EXPECT_EQ(merge.ExistingCount + merge.IncomingCount + merge.NewCount + merge.SkippedCount +
+                  merge.ReplacedCount,
+              0);
     EXPECT_EQ(prompt.Resolution, prUseMine);
 }
 

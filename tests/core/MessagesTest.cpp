@@ -2,9 +2,9 @@
 #include "core/MessagesUnit.h"
 #include "support/MessageRecorder.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
+
+#include <gtest/gtest.h>
 
 TEST(Messages, GoToTheInstalledHandlerAndTheOldOneComesBack) {
     QStringList outer;
@@ -21,7 +21,8 @@ TEST(Messages, GoToTheInstalledHandlerAndTheOldOneComesBack) {
 
 TEST(Exceptions, CarryTheMessageTextIncludingNonAscii) {
     try {
-        throw EOSError(QStringLiteral("Cannot open \"/tmp/ü\": ") + EOSError::SystemErrorText(ENOENT), ENOENT);
+        throw EOSError(QStringLiteral("Cannot open \"/tmp/ü\": ") + EOSError::SystemErrorText(ENOENT),
+                       ENOENT);
     } catch (const EQuilletException& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Cannot open \"/tmp/ü\": No such file or directory"));
         EXPECT_EQ(dynamic_cast<const EOSError&>(e).ErrorCode(), ENOENT);

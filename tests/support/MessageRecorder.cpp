@@ -4,4 +4,6 @@ TMessageRecorder::TMessageRecorder() {
     fPrevious = SetMessageHandler([this](const QString& aMessage) { fMessages.append(aMessage); });
 }
 
-TMessageRecorder::~TMessageRecorder() { SetMessageHandler(fPrevious); }
+TMessageRecorder::~TMessageRecorder() {
+    SetMessageHandler(fPrevious);
+}
