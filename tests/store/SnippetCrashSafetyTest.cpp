@@ -28,24 +28,21 @@ TEST_F(SnippetCrashSafetyTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
 
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
-    int killedAfterASave = 0;
     for (int kill = 0; kill < KILLS; ++kill) {
         QProcess saver;
         saver.start(QStringLiteral(STORE_SAVE_LOOP_PROGRAM), {path, QString::number(SNIPPETS)});
         ASSERT_TRUE(saver.waitForStarted()) << saver.errorString().toStdString();
-        QThread::msleep(random.bounded(100, 400));
+        // Killed while it saves, not while it starts: the first save has to be done.
+        ASSERT_TRUE(saver.waitForReadyRead(60000)) << saver.readAllStandardError().toStdString();
+        QThread::msleep(random.bounded(0, 120));
         saver.kill();
         ASSERT_TRUE(saver.waitForFinished());
         ASSERT_EQ(saver.exitStatus(), QProcess::CrashExit)
             << "the saver ended by itself: " << saver.readAllStandardError().toStdString();
-        if (saver.readAllStandardOutput().contains("saved"))
-            ++killedAfterASave;
         const QByteArray onDisk = ReadFileBytes(path);
         ASSERT_TRUE(onDisk == versions[0] || onDisk == versions[1])
             << "kill " << kill << " (seed " << seed << "): " << onDisk.size() << " bytes, neither version";
     }
-    // The kills must have hit a program that was saving, not one still starting.
-    EXPECT_GT(killedAfterASave, 0) << "seed " << seed;
 }
 
 } // namespace
