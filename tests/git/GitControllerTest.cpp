@@ -61,6 +61,11 @@ QString RunGit(const QString& aDir, const QStringList& aArguments) {
     return QString::fromUtf8(git.readAll()).trimmed();
 }
 
+// The same for argument texts without spaces inside an argument.
+QString Git(const QString& aDir, const char* aArguments) {
+    return RunGit(aDir, QString::fromUtf8(aArguments).split(u' '));
+}
+
 class RealGitTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -88,13 +93,22 @@ protected:
 
     QString NewRepo(const QString& aName) {
         const QString path = Dir(aName);
-        RunGit(path,
-               {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")});
+        Git(path, "init -q -b main");
         RunGit(path, {QStringLiteral("config"), QStringLiteral("user.name"), QStringLiteral("Test Person")});
-        RunGit(path, {QStringLiteral("config"), QStringLiteral("user.email"),
-                      QStringLiteral("test@example.invalid")});
-        RunGit(path, {QStringLiteral("config"), QStringLiteral("commit.gpgsign"), QStringLiteral("false")});
+        Git(path, "config user.email test@example.invalid");
+        Git(path, "config commit.gpgsign false");
         return path;
+    }
+
+    // A repository with one commit on main, pushed to a bare repository "origin" and tracking it.
+    QString NewRepoWithRemote() {
+        const QString remote = Dir(QStringLiteral("remote.git"));
+        Git(remote, "init -q --bare -b main");
+        const QString repo = NewRepo(QStringLiteral("work"));
+        RunGit(repo, {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), remote});
+        Commit(repo, QStringLiteral("a.txt"), QStringLiteral("one"));
+        Git(repo, "push -q -u origin main");
+        return repo;
     }
 
     static void Commit(const QString& aRepo, const QString& aFile, const QString& aText) {
@@ -112,10 +126,9 @@ protected:
         const QString repo = NewRepo(QStringLiteral("conflict"));
         Commit(repo, aFileExistedBefore ? QStringLiteral("f.txt") : QStringLiteral("base.txt"),
                QStringLiteral("base"));
-        RunGit(repo, {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"),
-                      QStringLiteral("other")});
+        Git(repo, "checkout -q -b other");
         Commit(repo, QStringLiteral("f.txt"), QStringLiteral("theirs"));
-        RunGit(repo, {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")});
+        Git(repo, "checkout -q main");
         Commit(repo, QStringLiteral("f.txt"), QStringLiteral("mine"));
         QProcess merge;
         merge.setWorkingDirectory(repo);
@@ -184,7 +197,7 @@ TEST_F(RealGitTest, ABranchWithoutUpstreamIsUpToDate) {
     const TGitStatus status = Status(repo, result).Status;
     EXPECT_TRUE(result.Successful) << result.ErrorMessage.toStdString();
     EXPECT_EQ(status.Branch, QStringLiteral("main"));
-    EXPECT_EQ(status.Ref, RunGit(repo, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")}));
+    EXPECT_EQ(status.Ref, Git(repo, "rev-parse HEAD"));
     EXPECT_TRUE(status.Upstream.isEmpty());
     EXPECT_EQ(status.Ahead, 0);
     EXPECT_EQ(status.Behind, 0);
@@ -193,18 +206,11 @@ TEST_F(RealGitTest, ABranchWithoutUpstreamIsUpToDate) {
 }
 
 TEST_F(RealGitTest, TwoAheadAndOneBehindTheUpstream) {
-    const QString remote = Dir(QStringLiteral("remote.git"));
-    RunGit(remote, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("--bare"),
-                    QStringLiteral("-b"), QStringLiteral("main")});
-    const QString repo = NewRepo(QStringLiteral("work"));
-    RunGit(repo, {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), remote});
-    Commit(repo, QStringLiteral("a.txt"), QStringLiteral("one"));
+    const QString repo = NewRepoWithRemote();
     Commit(repo, QStringLiteral("a.txt"), QStringLiteral("two"));
-    RunGit(repo, {QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("-u"),
-                  QStringLiteral("origin"), QStringLiteral("main")});
+    Git(repo, "push -q origin main");
     // The remote keeps "two"; the local branch drops it and adds two commits of its own.
-    RunGit(repo, {QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--hard"),
-                  QStringLiteral("HEAD~1")});
+    Git(repo, "reset -q --hard HEAD~1");
     Commit(repo, QStringLiteral("b.txt"), QStringLiteral("three"));
     Commit(repo, QStringLiteral("b.txt"), QStringLiteral("four"));
 
@@ -219,19 +225,11 @@ TEST_F(RealGitTest, TwoAheadAndOneBehindTheUpstream) {
 }
 
 TEST_F(RealGitTest, AnUpstreamThatIsGoneRaisesTheUpstreamMessage) {
-    const QString remote = Dir(QStringLiteral("remote.git"));
-    RunGit(remote, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("--bare"),
-                    QStringLiteral("-b"), QStringLiteral("main")});
-    const QString repo = NewRepo(QStringLiteral("work"));
-    RunGit(repo, {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), remote});
-    Commit(repo, QStringLiteral("a.txt"), QStringLiteral("one"));
-    RunGit(repo,
-           {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("topic")});
-    RunGit(repo, {QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("-u"),
-                  QStringLiteral("origin"), QStringLiteral("topic")});
+    const QString repo = NewRepoWithRemote();
+    Git(repo, "checkout -q -b topic");
+    Git(repo, "push -q -u origin topic");
     // Deleting the remote branch leaves the upstream configured but gone: git prints no ahead/behind line.
-    RunGit(repo, {QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("origin"),
-                  QStringLiteral(":topic")});
+    Git(repo, "push -q origin :topic");
 
     TOperationResult result;
     EXPECT_THROW(
@@ -251,14 +249,14 @@ TEST_F(RealGitTest, AnUpstreamThatIsGoneRaisesTheUpstreamMessage) {
 TEST_F(RealGitTest, ADetachedHeadIsNotABranch) {
     const QString repo = NewRepo(QStringLiteral("detached"));
     Commit(repo, QStringLiteral("a.txt"), QStringLiteral("one"));
-    RunGit(repo, {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("--detach")});
+    Git(repo, "checkout -q --detach");
     TOperationResult result;
     const TGitStatus status = Status(repo, result).Status;
     EXPECT_TRUE(result.Successful) << result.ErrorMessage.toStdString();
     EXPECT_EQ(status.Branch, QStringLiteral("(detached)"));
     EXPECT_TRUE(status.IsDetachedHead);
     EXPECT_FALSE(status.IsBranch);
-    EXPECT_EQ(status.Ref, RunGit(repo, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")}));
+    EXPECT_EQ(status.Ref, Git(repo, "rev-parse HEAD"));
 }
 
 TEST_F(RealGitTest, AMergeStoppedOnAFileBothSidesChangedIsInProgress) {
@@ -331,6 +329,22 @@ TEST_F(RealGitTest, GitAnswersInEnglishWhateverTheUsersLanguage) {
     TOperationResult result;
     EXPECT_FALSE(Status(outside, result).Status.IsGitRepo);
     EXPECT_TRUE(result.Successful) << result.ErrorMessage.toStdString();
+}
+
+TEST_F(RealGitTest, GitThatCannotBeStartedRaisesTheSystemsError) {
+    const QString outside = Dir(QStringLiteral("outside"));
+    fEnvironment.Set("PATH", Dir(QStringLiteral("empty-bin")));
+    TOperationResult result;
+    try {
+        Status(outside, result);
+        FAIL() << "no exception";
+    } catch (const EOSError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("\"git\""))) << e.what();
+    }
+    TGitController controller;
+    controller.SetRepoPath(outside);
+    EXPECT_THROW(controller.CommandGetRepoRoot(), EOSError);
+    EXPECT_TRUE(fMessages.Messages().isEmpty());
 }
 
 } // namespace
