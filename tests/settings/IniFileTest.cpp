@@ -1,14 +1,10 @@
 #include "core/ExceptionsUnit.h"
 #include "settings/IniFileUnit.h"
+#include "support/QtPrinters.h"
 
 #include <ostream>
 
 #include <gtest/gtest.h>
-
-// Readable failure output; internal linkage, so other test files of this program may do the same.
-static void PrintTo(const QString& aText, std::ostream* aStream) {
-    *aStream << '"' << aText.toUtf8().toStdString() << '"';
-}
 
 namespace {
 

@@ -1,5 +1,8 @@
 #include "core/ExceptionsUnit.h"
 #include "settings/SettingsUnit.h"
+#include "support/FileBytes.h"
+#include "support/QtPrinters.h"
+#include "support/ScopedVariable.h"
 #include "support/TmpfsMount.h"
 
 #include <optional>
@@ -13,45 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray ReadBytes(const QString& aPath) {
-    QFile file(aPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-void WriteBytes(const QString& aPath, const QByteArray& aBytes) {
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(aPath).absolutePath()));
-    QFile file(aPath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(aBytes), aBytes.size());
-}
-
-// Sets an environment variable for the life of the object, then puts the old value back.
-class TEnvironmentOverride {
-public:
-    TEnvironmentOverride(const char* aName, const std::optional<QString>& aValue) : fName(aName) {
-        if (qEnvironmentVariableIsSet(aName))
-            fOld = qEnvironmentVariable(aName);
-        if (aValue)
-            qputenv(aName, aValue->toLocal8Bit());
-        else
-            qunsetenv(aName);
-    }
-    ~TEnvironmentOverride() {
-        if (fOld)
-            qputenv(fName, fOld->toLocal8Bit());
-        else
-            qunsetenv(fName);
-    }
-    TEnvironmentOverride(const TEnvironmentOverride&) = delete;
-    TEnvironmentOverride& operator=(const TEnvironmentOverride&) = delete;
-
-private:
-    const char* fName;
-    std::optional<QString> fOld;
-};
 
 // The data folder points into a fresh temporary folder.
 class SettingsFixture : public ::testing::Test {
@@ -77,7 +41,7 @@ protected:
     }
 
     QTemporaryDir fHome;
-    TEnvironmentOverride fXdg;
+    TScopedVariable fXdg;
 };
 
 struct FileCase {
@@ -244,7 +208,7 @@ TEST_F(SettingsFixture, SaveIntoAFolderThatCannotBeMadeReportsAndKeepsTheList) {
     // The data folder would have to live below a regular file: no one can create it.
     const QString blocker = fHome.filePath(QStringLiteral("blocker"));
     WriteBytes(blocker, "not a folder");
-    TEnvironmentOverride xdg("XDG_DATA_HOME", blocker);
+    TScopedVariable xdg("XDG_DATA_HOME", blocker);
     const QString settingsFile = blocker + QStringLiteral("/Quillet/UserSettings.ini");
 
     TSettingsRepository repository;
@@ -294,8 +258,8 @@ TEST_F(SettingsFixture, AnEntryTheFileCannotHoldFailsTheSaveWithoutWriting) {
 }
 
 TEST(SettingsRepository, NeedsADataFolder) {
-    TEnvironmentOverride xdg("XDG_DATA_HOME", std::nullopt);
-    TEnvironmentOverride home("HOME", std::nullopt);
+    TScopedVariable xdg("XDG_DATA_HOME", std::nullopt);
+    TScopedVariable home("HOME", std::nullopt);
     try {
         TSettingsRepository repository;
         FAIL() << "no error without a data folder";
