@@ -21,10 +21,10 @@ TEST_F(SnippetCrashSafetyTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
         auto store = NewStore(Path(QStringLiteral("version%1.txt").arg(version)));
         FillLibrary(*store, SNIPPETS, version);
         ASSERT_TRUE(store->Save().Successful);
-        versions[version] = ReadFileBytes(Path(QStringLiteral("version%1.txt").arg(version)));
+        versions[version] = ReadBytes(Path(QStringLiteral("version%1.txt").arg(version)));
     }
     ASSERT_NE(versions[0], versions[1]);
-    WriteFileBytes(path, versions[0]);
+    WriteBytes(path, versions[0]);
 
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
@@ -39,7 +39,7 @@ TEST_F(SnippetCrashSafetyTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
         ASSERT_TRUE(saver.waitForFinished());
         ASSERT_EQ(saver.exitStatus(), QProcess::CrashExit)
             << "the saver ended by itself: " << saver.readAllStandardError().toStdString();
-        const QByteArray onDisk = ReadFileBytes(path);
+        const QByteArray onDisk = ReadBytes(path);
         ASSERT_TRUE(onDisk == versions[0] || onDisk == versions[1])
             << "kill " << kill << " (seed " << seed << "): " << onDisk.size() << " bytes, neither version";
     }

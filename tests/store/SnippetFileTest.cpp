@@ -51,7 +51,7 @@ class LoadFileTest : public StoreFixture, public ::testing::WithParamInterface<L
 // reported corrupt and the store locks so that nothing overwrites it.
 TEST_P(LoadFileTest, LoadsByTheRulesOrLocksAndNeverTouchesTheFile) {
     const LoadCase& c = GetParam();
-    WriteFileBytes(Path(), c.Bytes);
+    WriteBytes(Path(), c.Bytes);
     auto store = NewStore();
 
     if (c.Loads) {
@@ -78,7 +78,7 @@ TEST_P(LoadFileTest, LoadsByTheRulesOrLocksAndNeverTouchesTheFile) {
         EXPECT_EQ(exported.ErrorMessage, LOCKED_MESSAGE);
         EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("export.txt"))));
     }
-    EXPECT_EQ(ReadFileBytes(Path()), c.Bytes);
+    EXPECT_EQ(ReadBytes(Path()), c.Bytes);
 }
 
 const QString CRLF = QStringLiteral("\r\n");
@@ -143,7 +143,7 @@ TEST_F(SnippetFileTest, WritesSortedPairsWithCrLfAfterEveryLine) {
     const TOperationResult result = store->Save();
     EXPECT_TRUE(result.Successful);
     EXPECT_TRUE(result.ErrorMessage.isEmpty());
-    EXPECT_EQ(ReadFileBytes(Path()), QByteArray("empty\r\n\r\nhello\r\nprint`~~~done\r\n"));
+    EXPECT_EQ(ReadBytes(Path()), QByteArray("empty\r\n\r\nhello\r\nprint`~~~done\r\n"));
     EXPECT_EQ(Names(*store), (QStringList{"empty", "hello"}));
 }
 
@@ -156,7 +156,7 @@ TEST_F(SnippetFileTest, SortsOrdinallyOnSaveAndKeepsTheNewOrderInMemory) {
     // Lookups follow the snippets to their new positions.
     EXPECT_EQ(store->GetSnippet(QStringLiteral("abc")).Code, QStringLiteral("4"));
     EXPECT_EQ(store->GetSnippet(QStringLiteral("É")).Code, QStringLiteral("3"));
-    EXPECT_EQ(ReadFileBytes(Path()),
+    EXPECT_EQ(ReadBytes(Path()),
               QStringLiteral("a\r\n6\r\na b\r\n5\r\nab\r\n2\r\nabc\r\n4\r\nb\r\n1\r\né\r\n3\r\n").toUtf8());
 }
 
@@ -179,7 +179,7 @@ TEST_P(StoredCodeTest, EveryLineBreakBecomesOneDelimiter) {
     QString error;
     ASSERT_TRUE(store->AddSnippet(QStringLiteral("n"), c.Code, error));
     ASSERT_TRUE(store->Save().Successful);
-    EXPECT_EQ(ReadFileBytes(Path()), (QStringLiteral("n\r\n") + c.Stored + QStringLiteral("\r\n")).toUtf8());
+    EXPECT_EQ(ReadBytes(Path()), (QStringLiteral("n\r\n") + c.Stored + QStringLiteral("\r\n")).toUtf8());
     EXPECT_EQ(store->GetSnippet(QStringLiteral("n")).Code, c.ReadBack);
     auto reloaded = NewStore();
     EXPECT_EQ(reloaded->GetSnippet(QStringLiteral("n")).Code, c.ReadBack);
@@ -228,14 +228,14 @@ TEST_F(SnippetFileTest, StoredFormMatchesTheFourReplacementsOnEveryShortText) {
 
 TEST_F(SnippetFileTest, CharactersOfAWesternWindowsFileSurviveLoadAndSave) {
     // café / ü € œ written in Windows-1252.
-    WriteFileBytes(Path(), Bytes({'c', 'a', 'f', 0xE9, '\r', '\n', 0xFC, ' ', 0x80, ' ', 0x9C, '\r', '\n'}));
+    WriteBytes(Path(), Bytes({'c', 'a', 'f', 0xE9, '\r', '\n', 0xFC, ' ', 0x80, ' ', 0x9C, '\r', '\n'}));
     auto store = NewStore();
     ASSERT_TRUE(fMessages.Messages().isEmpty());
     QString error;
     ASSERT_TRUE(store->AddSnippet(QStringLiteral("łódź"), QStringLiteral("ż\n😀"), error));
     ASSERT_TRUE(store->Save().Successful);
     // Written as UTF-8 without a byte-order mark, nothing replaced.
-    EXPECT_EQ(ReadFileBytes(Path()), QStringLiteral("café\r\nü € œ\r\nłódź\r\nż`~~~😀\r\n").toUtf8());
+    EXPECT_EQ(ReadBytes(Path()), QStringLiteral("café\r\nü € œ\r\nłódź\r\nż`~~~😀\r\n").toUtf8());
     auto reloaded = NewStore();
     EXPECT_EQ(reloaded->GetSnippet(QStringLiteral("CAFÉ")).Code, QStringLiteral("ü € œ"));
     EXPECT_EQ(reloaded->GetSnippet(QStringLiteral("łódź")).Code, QStringLiteral("ż\r\n😀"));
@@ -245,11 +245,11 @@ TEST_F(SnippetFileTest, SavingCreatesMissingFolders) {
     auto store = StoreWith({"a", "1"});
     const QString path = Path(QStringLiteral("x/y/z/out.txt"));
     ASSERT_TRUE(store->SaveToFile(path).Successful);
-    EXPECT_EQ(ReadFileBytes(path), QByteArray("a\r\n1\r\n"));
+    EXPECT_EQ(ReadBytes(path), QByteArray("a\r\n1\r\n"));
 }
 
 TEST_F(SnippetFileTest, SavingThroughALinkKeepsTheLink) {
-    WriteFileBytes(Path(QStringLiteral("real.txt")), "a\r\n1\r\n");
+    WriteBytes(Path(QStringLiteral("real.txt")), "a\r\n1\r\n");
     ASSERT_TRUE(QFile::link(Path(QStringLiteral("real.txt")), Path()));
     auto store = NewStore();
     ASSERT_EQ(store->Count(), 1);
@@ -257,11 +257,11 @@ TEST_F(SnippetFileTest, SavingThroughALinkKeepsTheLink) {
     store->AddSnippet(QStringLiteral("b"), QStringLiteral("2"), error);
     ASSERT_TRUE(store->Save().Successful);
     EXPECT_TRUE(QFileInfo(Path()).isSymbolicLink());
-    EXPECT_EQ(ReadFileBytes(Path(QStringLiteral("real.txt"))), QByteArray("a\r\n1\r\nb\r\n2\r\n"));
+    EXPECT_EQ(ReadBytes(Path(QStringLiteral("real.txt"))), QByteArray("a\r\n1\r\nb\r\n2\r\n"));
 }
 
 TEST_F(SnippetFileTest, LoadFromFileReplacesTheContentButSaveKeepsTheOriginalPath) {
-    WriteFileBytes(Path(QStringLiteral("other.txt")), "o\r\nother\r\n");
+    WriteBytes(Path(QStringLiteral("other.txt")), "o\r\nother\r\n");
     auto store = StoreWith({"a", "1"});
     auto data = NewStore();
     QString error = QStringLiteral("stale");
@@ -270,13 +270,13 @@ TEST_F(SnippetFileTest, LoadFromFileReplacesTheContentButSaveKeepsTheOriginalPat
     EXPECT_EQ(Names(*data), QStringList{"o"});
     EXPECT_EQ(data->LocationText(), Path());
     ASSERT_TRUE(data->Save().Successful);
-    EXPECT_EQ(ReadFileBytes(Path()), QByteArray("o\r\nother\r\n"));
+    EXPECT_EQ(ReadBytes(Path()), QByteArray("o\r\nother\r\n"));
 }
 
 // --- Locking --------------------------------------------------------------------------------------
 
 TEST_F(SnippetFileTest, ALockedStoreStillEditsButNeverWrites) {
-    WriteFileBytes(Path(), "a\r\n1\r\n");
+    WriteBytes(Path(), "a\r\n1\r\n");
     auto store = NewStore();
     store->Lock();
     QString error;
@@ -288,7 +288,7 @@ TEST_F(SnippetFileTest, ALockedStoreStillEditsButNeverWrites) {
         EXPECT_EQ(result.ErrorMessage, LOCKED_MESSAGE);
     }
     EXPECT_EQ(store->Save().ErrorMessage, LOCKED_MESSAGE);
-    EXPECT_EQ(ReadFileBytes(Path()), QByteArray("a\r\n1\r\n"));
+    EXPECT_EQ(ReadBytes(Path()), QByteArray("a\r\n1\r\n"));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("export.txt"))));
 }
 
@@ -297,7 +297,7 @@ TEST_F(SnippetFileTest, NoFileMeansAnEmptyStoreWithoutAMessage) {
     EXPECT_EQ(store->Count(), 0);
     EXPECT_TRUE(fMessages.Messages().isEmpty());
     EXPECT_TRUE(store->Save().Successful);
-    EXPECT_EQ(ReadFileBytes(Path()), QByteArray());
+    EXPECT_EQ(ReadBytes(Path()), QByteArray());
 }
 
 TEST_F(SnippetFileTest, AnUnreadableDataFileIsReportedAndLocksTheStore) {
@@ -310,15 +310,15 @@ TEST_F(SnippetFileTest, AnUnreadableDataFileIsReportedAndLocksTheStore) {
 }
 
 TEST_F(SnippetFileTest, AFailedReloadEmptiesTheStoreAndLocksItOverAnExistingFile) {
-    WriteFileBytes(Path(), "a\r\n1\r\n");
+    WriteBytes(Path(), "a\r\n1\r\n");
     auto store = NewStore();
-    WriteFileBytes(Path(), "a\r\n1\r\nb\r\n");
+    WriteBytes(Path(), "a\r\n1\r\nb\r\n");
     QString error;
     EXPECT_FALSE(store->Load(error));
     EXPECT_EQ(error, CORRUPT_MESSAGE);
     EXPECT_EQ(store->Count(), 0);
     EXPECT_EQ(store->Save().ErrorMessage, LOCKED_MESSAGE);
-    EXPECT_EQ(ReadFileBytes(Path()), QByteArray("a\r\n1\r\nb\r\n"));
+    EXPECT_EQ(ReadBytes(Path()), QByteArray("a\r\n1\r\nb\r\n"));
 }
 
 TEST_F(SnippetFileTest, LoadingAMissingFileRaisesAndLeavesTheStoreEmptyButUnlocked) {
@@ -337,7 +337,7 @@ TEST_F(SnippetFileTest, AFullDiskRaisesAndKeepsTheOldFile) {
     if (!mount.Mount(folder, "size=64k", reason))
         GTEST_SKIP() << reason.toStdString();
     const QString path = folder + QStringLiteral("/snippets.txt");
-    WriteFileBytes(path, "a\r\n1\r\n");
+    WriteBytes(path, "a\r\n1\r\n");
     auto store = NewStore(path);
     QString error;
     for (int i = 0; i < 2000; ++i)
@@ -348,7 +348,7 @@ TEST_F(SnippetFileTest, AFullDiskRaisesAndKeepsTheOldFile) {
     } catch (const EOSError& e) {
         EXPECT_TRUE(e.Message().contains(path)) << e.what();
     }
-    EXPECT_EQ(ReadFileBytes(path), QByteArray("a\r\n1\r\n"));
+    EXPECT_EQ(ReadBytes(path), QByteArray("a\r\n1\r\n"));
 }
 
 } // namespace

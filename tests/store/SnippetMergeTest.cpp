@@ -9,8 +9,7 @@ class MergeFixture : public StoreFixture {
 protected:
     void SetUp() override {
         fStore = StoreWith({QStringLiteral("Über"), "m1\nm2", "other", "o"});
-        WriteFileBytes(Incoming(),
-                       QStringLiteral("über\r\nt1`~~~t2\r\nfresh\r\nf\r\nother\r\no\r\n").toUtf8());
+        WriteBytes(Incoming(), QStringLiteral("über\r\nt1`~~~t2\r\nfresh\r\nf\r\nother\r\no\r\n").toUtf8());
     }
     QString Incoming() const { return Path(QStringLiteral("incoming.txt")); }
 
@@ -133,7 +132,7 @@ TEST_F(MergeFixture, RenameTargetsEnterAsAnsweredAndAreNormalisedOnSave) {
     ASSERT_TRUE(fStore->SaveToFile(Path(QStringLiteral("out.txt"))).Successful);
     // Sorted by the name as held (the leading space first), written normalised.
     EXPECT_EQ(
-        ReadFileBytes(Path(QStringLiteral("out.txt"))),
+        ReadBytes(Path(QStringLiteral("out.txt"))),
         QStringLiteral("uber-new\r\nt1`~~~t2\r\nfresh\r\nf\r\nother\r\no\r\nÜber\r\nm1`~~~m2\r\n").toUtf8());
 }
 
@@ -205,7 +204,7 @@ TEST_F(MergeFixture, UnspecifiedWithoutCallbackRaisesOnlyForAConflictAndChangesN
     }
     EXPECT_EQ(Library(), (QStringList{QStringLiteral("Über"), "m1\r\nm2", "other", "o"}));
 
-    WriteFileBytes(Incoming(), "fresh\r\nf\r\nother\r\no\r\n");
+    WriteBytes(Incoming(), "fresh\r\nf\r\nother\r\no\r\n");
     const TMergeResult result =
         fStore->MergeFromFile(Incoming(), msUnspecified, nullptr, fSkipped, fReplaced, fAdded);
     EXPECT_TRUE(result.Successful);
@@ -214,14 +213,14 @@ TEST_F(MergeFixture, UnspecifiedWithoutCallbackRaisesOnlyForAConflictAndChangesN
 }
 
 TEST_F(MergeFixture, UnspecifiedWithoutCallbackSeesAConflictBetweenTwoIncomingSnippets) {
-    WriteFileBytes(Incoming(), "dup\r\n1\r\nDUP\r\n2\r\n");
+    WriteBytes(Incoming(), "dup\r\n1\r\nDUP\r\n2\r\n");
     EXPECT_THROW(fStore->MergeFromFile(Incoming(), msUnspecified, nullptr, fSkipped, fReplaced, fAdded),
                  EQuilletException);
     EXPECT_EQ(fStore->Count(), 2);
 }
 
 TEST_F(MergeFixture, TheSameNameTwiceInTheFileIsFirstAddedThenInConflict) {
-    WriteFileBytes(Incoming(), "dup\r\n1\r\nDUP\r\n2\r\n");
+    WriteBytes(Incoming(), "dup\r\n1\r\nDUP\r\n2\r\n");
     QStringList calls;
     const TConflictPromptFunc prompt = [&](const QString& aName, const QString& aMineName,
                                            const QString& aMineCode, const QString& aTheirsName,
@@ -238,7 +237,7 @@ TEST_F(MergeFixture, TheSameNameTwiceInTheFileIsFirstAddedThenInConflict) {
 }
 
 TEST_F(MergeFixture, ACorruptFileIsReportedAndChangesNothing) {
-    WriteFileBytes(Incoming(), "a\r\n1\r\nb\r\n");
+    WriteBytes(Incoming(), "a\r\n1\r\nb\r\n");
     const TMergeResult result =
         fStore->MergeFromFile(Incoming(), msOverwrite, nullptr, fSkipped, fReplaced, fAdded);
     EXPECT_FALSE(result.Successful);
@@ -272,7 +271,7 @@ TEST_F(MergeFixture, ImportingTheOwnDataFileSkipsEverythingWithoutAsking) {
 }
 
 TEST_F(MergeFixture, AnEmptyFileMergesToNothing) {
-    WriteFileBytes(Incoming(), QByteArray());
+    WriteBytes(Incoming(), QByteArray());
     const TMergeResult result = fStore->MergeFromFile(
         Incoming(), msPrompt, [](auto&&...) { return TPromptResult{}; }, fSkipped, fReplaced, fAdded);
     EXPECT_TRUE(result.Successful);
@@ -283,9 +282,9 @@ TEST_F(MergeFixture, AnEmptyFileMergesToNothing) {
 
 TEST_F(MergeFixture, MergeChangesMemoryOnly) {
     ASSERT_TRUE(fStore->SaveToFile(Path()).Successful);
-    const QByteArray before = ReadFileBytes(Path());
+    const QByteArray before = ReadBytes(Path());
     fStore->MergeFromFile(Incoming(), msOverwrite, nullptr, fSkipped, fReplaced, fAdded);
-    EXPECT_EQ(ReadFileBytes(Path()), before);
+    EXPECT_EQ(ReadBytes(Path()), before);
 }
 
 TEST_F(MergeFixture, PreviewSortsTheIncomingSnippetsWithoutChangingTheLibrary) {
@@ -306,7 +305,7 @@ TEST_F(MergeFixture, PreviewSortsTheIncomingSnippetsWithoutChangingTheLibrary) {
 }
 
 TEST_F(MergeFixture, PreviewOfACorruptFileNamesTheFileAndTouchesNoList) {
-    WriteFileBytes(Incoming(), "a\r\n");
+    WriteBytes(Incoming(), "a\r\n");
     QStringList incoming{"stale"};
     QStringList skipping, adding, conflicting;
     const TOperationResult result =

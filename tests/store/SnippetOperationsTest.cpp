@@ -133,13 +133,13 @@ TEST_F(SnippetOperationsTest, AnEmptyNameIsAcceptedOnce) {
 }
 
 TEST_F(SnippetOperationsTest, ClearEmptiesMemoryOnly) {
-    WriteFileBytes(Path(), "a\r\n1\r\n");
+    WriteBytes(Path(), "a\r\n1\r\n");
     auto store = NewStore();
     store->Clear();
     EXPECT_EQ(store->Count(), 0);
     EXPECT_TRUE(store->GetSnippet(QStringLiteral("a")).Name.isEmpty());
     EXPECT_FALSE(store->SnippetExists(QStringLiteral("a")));
-    EXPECT_EQ(ReadFileBytes(Path()), QByteArray("a\r\n1\r\n"));
+    EXPECT_EQ(ReadBytes(Path()), QByteArray("a\r\n1\r\n"));
 }
 
 // The store keeps lookup keys between calls. A random walk of every list-changing operation, checked

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, SearchCapTest,
 using SnippetSearchTest = StoreFixture;
 
 TEST_F(SnippetSearchTest, NamesAddedSinceTheLastSaveComeLast) {
-    WriteFileBytes(Path(), "b-two\r\n\r\nd-four\r\n\r\n");
+    WriteBytes(Path(), "b-two\r\n\r\nd-four\r\n\r\n");
     auto store = NewStore();
     QString error;
     ASSERT_TRUE(store->AddSnippet(QStringLiteral("a-one"), QString(), error));

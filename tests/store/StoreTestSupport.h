@@ -1,27 +1,15 @@
 #pragma once
 
 #include "store/SnippetsRepositoryUnit.h"
+#include "support/FileBytes.h"
 #include "support/MessageRecorder.h"
+#include "support/QtPrinters.h"
 
 #include <memory>
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-inline QByteArray ReadFileBytes(const QString& aPath) {
-    QFile file(aPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-inline void WriteFileBytes(const QString& aPath, const QByteArray& aBytes) {
-    QFile file(aPath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << aPath.toStdString();
-    ASSERT_EQ(file.write(aBytes), aBytes.size());
-}
 
 // A temporary folder with the data file path, and the messages the store shows.
 class StoreFixture : public ::testing::Test {
