@@ -31,46 +31,100 @@ QString SnippetLookupKey(const QString& aName) {
     return TrimBlanks(LocaleLower(aName));
 }
 
+QString WithoutFuzzySeparators(QStringView aKey) {
+    QString result;
+    result.reserve(aKey.size());
+    for (const QChar ch : aKey) {
+        const char16_t u = ch.unicode();
+        if (u != u' ' && u != u'-' && u != u'_' && u != u'\'' && u != u'"' && u != u'\t')
+            result += ch;
+    }
+    return result;
+}
+
+void TPackedStrings::Clear() {
+    fText.clear();
+    fStarts.assign(1, 0);
+}
+
+void TPackedStrings::Append(QStringView aString) {
+    fText.append(reinterpret_cast<const char16_t*>(aString.utf16()), size_t(aString.size()));
+    fStarts.push_back(qsizetype(fText.size()));
+}
+
 void TSnippetNameIndex::Reset(const QStringList& aNames) {
     fKeys.clear();
     fKeys.reserve(aNames.size());
     for (const QString& name : aNames)
         fKeys.append(SnippetLookupKey(name));
-    fTablesValid = false;
+    MarkStale();
 }
 
 void TSnippetNameIndex::Clear() {
     fKeys.clear();
     fFirstByKey.clear();
     fFirstByName.clear();
-    fTablesValid = false;
+    fSearchKeys.Clear();
+    fFuzzyKeys.Clear();
+    MarkStale();
 }
 
 void TSnippetNameIndex::Append(const QString& aName) {
     const int position = int(fKeys.size());
     fKeys.append(SnippetLookupKey(aName));
+    const QString& key = fKeys.last();
+    if (fSearchKeysValid)
+        fSearchKeys.Append(key);
+    if (fFuzzyKeysValid)
+        fFuzzyKeys.Append(WithoutFuzzySeparators(key));
     if (!fTablesValid)
         return;
     // An earlier position with the same key or name stays the one that is found.
-    if (!fFirstByKey.contains(fKeys.last()))
-        fFirstByKey.insert(fKeys.last(), position);
+    if (!fFirstByKey.contains(key))
+        fFirstByKey.insert(key, position);
     if (!fFirstByName.contains(aName))
         fFirstByName.insert(aName, position);
 }
 
 void TSnippetNameIndex::Remove(int aPosition) {
     fKeys.removeAt(aPosition);
-    fTablesValid = false;
+    MarkStale();
 }
 
 void TSnippetNameIndex::Rename(int aPosition, const QString& aNewName) {
     fKeys[aPosition] = SnippetLookupKey(aNewName);
-    fTablesValid = false;
+    MarkStale();
 }
 
 void TSnippetNameIndex::Swap(int aPosition1, int aPosition2) {
     fKeys.swapItemsAt(aPosition1, aPosition2);
+    MarkStale();
+}
+
+void TSnippetNameIndex::MarkStale() {
     fTablesValid = false;
+    fSearchKeysValid = false;
+    fFuzzyKeysValid = false;
+}
+
+const TPackedStrings& TSnippetNameIndex::SearchKeys() {
+    if (!fSearchKeysValid) {
+        fSearchKeys.Clear();
+        for (const QString& key : std::as_const(fKeys))
+            fSearchKeys.Append(key);
+        fSearchKeysValid = true;
+    }
+    return fSearchKeys;
+}
+
+const TPackedStrings& TSnippetNameIndex::FuzzyKeys() {
+    if (!fFuzzyKeysValid) {
+        fFuzzyKeys.Clear();
+        for (const QString& key : std::as_const(fKeys))
+            fFuzzyKeys.Append(WithoutFuzzySeparators(key));
+        fFuzzyKeysValid = true;
+    }
+    return fFuzzyKeys;
 }
 
 int TSnippetNameIndex::FirstWithKey(const QString& aKey, const QStringList& aNames) {
