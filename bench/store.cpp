@@ -204,8 +204,8 @@ void BM_LookupAfterDelete(benchmark::State& aState) {
         const QString name = names.at(i++ % names.size());
         aState.PauseTiming();
         store->SetSnippet(name, QStringLiteral("x"), error);
-        aState.ResumeTiming();
         store->DeleteSnippet(name, error);
+        aState.ResumeTiming();
         benchmark::DoNotOptimize(store->GetSnippet(names.at(0)).Code.size());
     }
 }

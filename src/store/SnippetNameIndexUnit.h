@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +36,25 @@ private:
     std::vector<qsizetype> fStarts{0};
 };
 
+// An open-addressing hash table of positions: it finds the first position whose string equals a
+// given one. It holds positions only; the strings stay in the caller's list, which is passed in.
+class TFirstPositionTable {
+public:
+    void Clear();
+    void Build(const QStringList& aStrings);
+    // Records aPosition for aStrings[aPosition] unless an earlier position has the same string.
+    void Add(int aPosition, const QStringList& aStrings);
+    int Find(QStringView aString, const QStringList& aStrings) const;
+
+private:
+    // The slot holding aString's position, or the empty slot where it belongs.
+    size_t SlotOf(QStringView aString, const QStringList& aStrings) const;
+    void Grow(const QStringList& aStrings);
+
+    std::vector<int> fSlots; // -1 when empty; the size is a power of two
+    size_t fUsed = 0;
+};
+
 // The lookup keys of the store's names, position by position, with hash tables that find the first
 // position of a key or of an exact name. The store tells it about every change of its name list.
 // Appending keeps the tables and packed keys; every other change marks them stale and the next use
@@ -45,7 +63,8 @@ class TSnippetNameIndex {
 public:
     void Reset(const QStringList& aNames);
     void Clear();
-    void Append(const QString& aName);
+    // aNames has just grown by one name at its end.
+    void Append(const QStringList& aNames);
     void Remove(int aPosition);
     void Rename(int aPosition, const QString& aNewName);
     void Swap(int aPosition1, int aPosition2);
@@ -66,8 +85,8 @@ private:
     void MarkStale();
 
     QStringList fKeys;
-    QHash<QString, int> fFirstByKey;
-    QHash<QString, int> fFirstByName;
+    TFirstPositionTable fFirstByKey;
+    TFirstPositionTable fFirstByName;
     bool fTablesValid = false;
     TPackedStrings fSearchKeys;
     bool fSearchKeysValid = false;
