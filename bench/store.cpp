@@ -3,11 +3,13 @@
 // floor of QString::contains, load, save, lookups, and an import of 20,000 snippets.
 #include "store/SnippetsRepositoryUnit.h"
 
+#include <cstdio>
 #include <map>
 #include <memory>
 
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
@@ -265,6 +267,65 @@ void BM_SaveAfterMerge(benchmark::State& aState) {
 }
 BENCHMARK(BM_SaveAfterMerge)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A value in kB from /proc/self/status, such as VmRSS or VmHWM.
+double StatusKilobytes(const char* aField) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(aField))
+            return line.mid(qstrlen(aField) + 1).trimmed().split(' ').value(0).toDouble();
+    return -1;
+}
+
+// Run as `bench_store --hold-library=FILE`: a fresh process that loads FILE, builds every cache,
+// and prints the resident size and its peak in kB.
+int HoldLibrary(const QString& aPath) {
+    const double start = StatusKilobytes("VmRSS:");
+    auto store = std::make_shared<TSnippetsRepository>(aPath);
+    QStringList matches;
+    int count = 0;
+    store->Search(QStringLiteral("loop"), matches, 50, count);
+    store->Search(QStringLiteral("?loop"), matches, 50, count);
+    const bool found = !store->GetSnippet(matches.value(0)).Name.isEmpty();
+    std::printf("%.0f %.0f %.0f %d\n", start, StatusKilobytes("VmRSS:"), StatusKilobytes("VmHWM:"),
+                store->Count());
+    return found ? 0 : 1;
+}
+
+// Memory of a process that holds the library of 100,000 snippets with every cache built, measured in
+// a fresh process so that nothing else this program made counts.
+void BM_Memory100000(benchmark::State& aState) {
+    const QString path = Library(100000).Path;
+    for (auto _ : aState) {
+        QProcess holder;
+        holder.start(QStringLiteral("/proc/self/exe"), {QStringLiteral("--hold-library=") + path});
+        if (!holder.waitForFinished(60000) || holder.exitCode() != 0) {
+            aState.SkipWithError("the holding process failed");
+            return;
+        }
+        const QList<QByteArray> values = holder.readAllStandardOutput().trimmed().split(' ');
+        if (values.size() != 4 || values.at(3).toInt() != 100000) {
+            aState.SkipWithError("unexpected output of the holding process");
+            return;
+        }
+        aState.counters["start_MB"] = values.at(0).toDouble() / 1024;
+        aState.counters["holding_MB"] = values.at(1).toDouble() / 1024;
+        aState.counters["peak_MB"] = values.at(2).toDouble() / 1024;
+    }
+}
+BENCHMARK(BM_Memory100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const QByteArray hold("--hold-library=");
+    if (argc == 2 && QByteArray(argv[1]).startsWith(hold))
+        return HoldLibrary(QString::fromLocal8Bit(argv[1] + hold.size()));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
