@@ -1,5 +1,5 @@
 # The front door: every target installs what is missing, configures and builds as needed.
-.PHONY: all deps build test test-asan bench format clean
+.PHONY: all deps build test test-asan bench fuzz format clean
 
 JOBS ?= $(shell nproc)
 
@@ -27,8 +27,12 @@ test-asan: deps build-asan/build.ninja
 bench: build
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && { echo "== $$b"; "$$b" || exit 1; }; done
 
+# Each libFuzzer target for FUZZ_SECONDS (default 60), built with clang in build-fuzz/.
+fuzz: deps
+	bash scripts/run-fuzz.sh
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz
