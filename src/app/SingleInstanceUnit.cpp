@@ -26,7 +26,8 @@ void TSingleInstance::EnsureSingleInstance() {
     SendActivationRequest(fApplicationId, REQUEST_TIMEOUT_MS);
 }
 
-TActivationServer::TActivationServer(const QString& aClassName, const QString& aApplicationId, QObject* aParent)
+TActivationServer::TActivationServer(const QString& aClassName, const QString& aApplicationId,
+                                     QObject* aParent)
     : QObject(aParent), fClassName(aClassName), fServer(new QLocalServer(this)) {
     connect(fServer, &QLocalServer::newConnection, this, &TActivationServer::AcceptConnections);
     const qintptr descriptor = TakeInstanceChannelDescriptor();
@@ -57,6 +58,7 @@ void TActivationServer::AcceptConnections() {
         if (!PeerIsCurrentUser(socket->socketDescriptor())) {
             socket->abort();
             socket->deleteLater();
+            emit RequestRefused();
             continue;
         }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadRequest(socket); });

@@ -36,6 +36,8 @@ public:
 
 signals:
     void ActivationRequested();
+    // A process of another user connected; it was sent away unanswered.
+    void RequestRefused();
 
 private:
     void AcceptConnections();

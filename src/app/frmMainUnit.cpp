@@ -58,7 +58,8 @@ QChar TypedCharacter(const QKeyEvent* aEvent) {
 }
 
 Qt::KeyboardModifiers ShiftState(const QKeyEvent* aEvent) {
-    return aEvent->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return aEvent->modifiers() &
+           (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 }
 
 } // namespace
@@ -89,11 +90,13 @@ TfrmMain::TfrmMain(QWidget* aParent) : QWidget(aParent) {
     btnManageSnippets->setObjectName(QStringLiteral("btnManageSnippets"));
     btnManageSnippets->setToolTip(QStringLiteral("Manage Snippets"));
     btnManageSnippets->setAutoDefault(false);
-    btnManageSnippets->setGeometry(CLIENT_WIDTH - MARGIN - BUTTON_WIDTH, MARGIN - 1, BUTTON_WIDTH, BUTTON_HEIGHT);
+    btnManageSnippets->setGeometry(CLIENT_WIDTH - MARGIN - BUTTON_WIDTH, MARGIN - 1, BUTTON_WIDTH,
+                                   BUTTON_HEIGHT);
 
     actionOpenSettings = new QAction(this);
     actionOpenSettings->setObjectName(QStringLiteral("actionOpenSettings"));
-    actionOpenSettings->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)});
+    actionOpenSettings->setShortcuts(
+        {QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)});
     actionOpenSettings->setShortcutContext(Qt::WindowShortcut);
     addAction(actionOpenSettings);
 
@@ -141,7 +144,8 @@ QString TfrmMain::SearchHelpText() {
         "",
         "\tPress UP and DOWN arrows to navigate the snippet names in the search results list.",
         "",
-        "\tPress ENTER on the highlighted snippet to invoke it if it's parameterized or to copy it to the clipboard.",
+        "\tPress ENTER on the highlighted snippet to invoke it if it's parameterized or to copy it to the "
+        "clipboard.",
         "",
         "\tPrefix your search with these special characters to change the search behavior:",
         "\t        TEXT  - CONTAINS search",
@@ -153,7 +157,8 @@ QString TfrmMain::SearchHelpText() {
         "\t        <TEXT - ENDS WITH search",
         "\t        |TEXT - ESCAPED search",
         "\t                Use this if your actual search text starts with \">\" or \"<\" or \"=\".",
-        "\t                The \"|\" prefix is ignored, taking the place of the control prefix so other characters are "
+        "\t                The \"|\" prefix is ignored, taking the place of the control prefix so other "
+        "characters are "
         "treated as text.",
         "\t        ?TEXT - FUZZY search",
         "\t                ",
@@ -323,7 +328,8 @@ bool TfrmMain::eventFilter(QObject* aWatched, QEvent* aEvent) {
         if (aWatched == txtSearchText)
             return txtSearchTextKeyDown(key, shift) || (!typed.isNull() && txtSearchTextKeyPress(typed));
         if (aWatched == lstSearchResults)
-            return lstSearchResultsKeyDown(key, shift) || (!typed.isNull() && lstSearchResultsKeyPress(typed));
+            return lstSearchResultsKeyDown(key, shift) ||
+                   (!typed.isNull() && lstSearchResultsKeyPress(typed));
         if (aWatched == btnManageSnippets)
             return !typed.isNull() && btnManageSnippetsKeyPress(typed);
     }
@@ -333,7 +339,8 @@ bool TfrmMain::eventFilter(QObject* aWatched, QEvent* aEvent) {
 void TfrmMain::keyPressEvent(QKeyEvent* aEvent) {
     // Keys a control left unhandled bubble up here; only the window's own keys count.
     QWidget* focus = focusWidget();
-    const bool fromControl = focus == txtSearchText || focus == lstSearchResults || focus == btnManageSnippets;
+    const bool fromControl =
+        focus == txtSearchText || focus == lstSearchResults || focus == btnManageSnippets;
     const QChar typed = TypedCharacter(aEvent);
     if (!fromControl && !typed.isNull() && WatchForKeypresses(typed))
         return;

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>

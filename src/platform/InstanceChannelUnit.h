@@ -9,9 +9,9 @@
 // server with the same name stands in.
 
 enum TInstanceClaim : quint8 {
-    icClaimed,      // this process holds the name now
+    icClaimed,       // this process holds the name now
     icHeldElsewhere, // another process holds it
-    icUnavailable   // the name could not be claimed for another reason
+    icUnavailable    // the name could not be claimed for another reason
 };
 
 // Claims aName for the rest of the process's life (or until ReleaseInstanceChannel). Needs no

@@ -63,20 +63,23 @@ void ShowStandardMessage(const QString& aText, QWidget* aParent) {
 bool ConfirmYesNo(const QString& aText, const QString& aCaption, QWidget* aParent) {
     if (TStandardDialogsScript* script = ActiveScript())
         return script->Take(TStandardDialogRequest{sdConfirmation, aCaption, aText, QString()}).Accepted;
-    QMessageBox box(QMessageBox::NoIcon, aCaption, aText, QMessageBox::Yes | QMessageBox::No, OwnerOf(aParent));
+    QMessageBox box(QMessageBox::NoIcon, aCaption, aText, QMessageBox::Yes | QMessageBox::No,
+                    OwnerOf(aParent));
     box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Yes;
 }
 
 bool InputText(const QString& aCaption, const QString& aPrompt, QString& aValue, QWidget* aParent) {
     if (TStandardDialogsScript* script = ActiveScript()) {
-        const TStandardDialogAnswer answer = script->Take(TStandardDialogRequest{sdInput, aCaption, aPrompt, aValue});
+        const TStandardDialogAnswer answer =
+            script->Take(TStandardDialogRequest{sdInput, aCaption, aPrompt, aValue});
         if (answer.Accepted)
             aValue = answer.Value;
         return answer.Accepted;
     }
     bool ok = false;
-    const QString text = QInputDialog::getText(OwnerOf(aParent), aCaption, aPrompt, QLineEdit::Normal, aValue, &ok);
+    const QString text =
+        QInputDialog::getText(OwnerOf(aParent), aCaption, aPrompt, QLineEdit::Normal, aValue, &ok);
     if (ok)
         aValue = text;
     return ok;
@@ -94,7 +97,8 @@ QString ChooseOpenFileName(const QString& aCaption, const QString& aFolder, cons
 
 QString ChooseFolder(const QString& aCaption, const QString& aFolder, QWidget* aParent) {
     if (TStandardDialogsScript* script = ActiveScript()) {
-        const TStandardDialogAnswer answer = script->Take(TStandardDialogRequest{sdFolder, aCaption, QString(), aFolder});
+        const TStandardDialogAnswer answer =
+            script->Take(TStandardDialogRequest{sdFolder, aCaption, QString(), aFolder});
         return answer.Accepted ? answer.Value : QString();
     }
     return QFileDialog::getExistingDirectory(OwnerOf(aParent), aCaption, aFolder);

@@ -4,9 +4,9 @@
 #include <QWindow>
 
 #ifdef QUILLET_HAVE_XCB
-#include <QtGui/qguiapplication_platform.h>
-
 #include <xcb/xcb.h>
+
+#include <QtGui/qguiapplication_platform.h>
 #endif
 
 void SetWindowClass(QWindow* aWindow, const QString& aInstanceName, const QString& aClassName) {

@@ -74,7 +74,8 @@ TfrmInvoke::TfrmInvoke(QWidget* aParent) : QDialog(aParent) {
     memoSnippet->setTabChangesFocus(true);
     // The highlight has to stay visible while the user types in the value field.
     QPalette memoPalette = memoSnippet->palette();
-    memoPalette.setColor(QPalette::Inactive, QPalette::Highlight, memoPalette.color(QPalette::Active, QPalette::Highlight));
+    memoPalette.setColor(QPalette::Inactive, QPalette::Highlight,
+                         memoPalette.color(QPalette::Active, QPalette::Highlight));
     memoPalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                          memoPalette.color(QPalette::Active, QPalette::HighlightedText));
     memoSnippet->setPalette(memoPalette);
@@ -131,8 +132,9 @@ bool TfrmInvoke::eventFilter(QObject* aWatched, QEvent* aEvent) {
         if (aWatched == editValue) {
             if (editValueKeyDown(keyEvent->key(), keyEvent->modifiers()))
                 return true;
-            const bool typedTab = keyEvent->text() == QLatin1String("\t") ||
-                                  (keyEvent->key() == Qt::Key_I && (keyEvent->modifiers() & Qt::ControlModifier));
+            const bool typedTab =
+                keyEvent->text() == QLatin1String("\t") ||
+                (keyEvent->key() == Qt::Key_I && (keyEvent->modifiers() & Qt::ControlModifier));
             if (typedTab && editValueKeyPress(QChar(u'\t')))
                 return true;
         } else if (aWatched == memoSnippet && keyEvent->key() == Qt::Key_Escape) {
