@@ -286,6 +286,13 @@ bool TfrmMain::txtSearchTextKeyPress(QChar aKey) {
 }
 
 bool TfrmMain::lstSearchResultsKeyDown(int aKey, Qt::KeyboardModifiers) {
+    // As in a system list box, the first arrow key in a list without selection selects the first
+    // item (the view alone would move on from the item it made current when it got the focus).
+    if ((aKey == Qt::Key_Up || aKey == Qt::Key_Down) && SelectedIndex() < 0 &&
+        lstSearchResults->count() > 0) {
+        SelectIndex(0);
+        return true;
+    }
     if ((aKey == Qt::Key_Return || aKey == Qt::Key_Enter) && SelectedIndex() >= 0) {
         InvokeSnippet(lstSearchResults->item(SelectedIndex())->text());
         return true;

@@ -1,8 +1,11 @@
 #include "platform/StandardDialogsWidgets.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace {
@@ -15,6 +18,28 @@ TStandardDialogsScript*& ActiveScript() {
 QWidget* OwnerOf(QWidget* aParent) {
     return aParent ? aParent : QApplication::activeWindow();
 }
+
+// A message box whose whole content Ctrl+C copies, as the system boxes of Windows do, so that an
+// error can be pasted into a report.
+class TCopyableMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* aEvent) override {
+        if (aEvent->matches(QKeySequence::Copy)) {
+            const QString rule = QStringLiteral("---------------------------\n");
+            QStringList buttonTexts;
+            for (QAbstractButton* button : buttons())
+                buttonTexts.append(button->text().remove(QChar(u'&')));
+            QGuiApplication::clipboard()->setText(
+                rule + windowTitle() + QChar(u'\n') + rule + text() + QChar(u'\n') + rule +
+                buttonTexts.join(QStringLiteral("   ")) + QChar(u'\n') + rule);
+            return;
+        }
+        QMessageBox::keyPressEvent(aEvent);
+    }
+};
 
 } // namespace
 
@@ -54,7 +79,8 @@ void ShowStandardMessage(const QString& aText, QWidget* aParent) {
         script->Take(TStandardDialogRequest{sdMessage, QStringLiteral("Quillet"), aText, QString()});
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quillet"), aText, QMessageBox::Ok, OwnerOf(aParent));
+    TCopyableMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quillet"), aText, QMessageBox::Ok,
+                            OwnerOf(aParent));
     // Texts such as the search help hold tabs and quotes and must never be taken for markup.
     box.setTextFormat(Qt::PlainText);
     box.exec();

@@ -11,8 +11,11 @@
 
 void SetWindowClass(QWindow* aWindow, const QString& aInstanceName, const QString& aClassName) {
 #ifdef QUILLET_HAVE_XCB
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !aWindow)
+    // Other platform plugins may answer for X11 too (the headless one does) without a connection.
+    if (!qGuiApp || !aWindow || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
         return;
     // Two NUL-terminated strings, instance first.
     const QByteArray value = aInstanceName.toLocal8Bit() + '\0' + aClassName.toLocal8Bit() + '\0';

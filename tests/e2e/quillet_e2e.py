@@ -217,7 +217,7 @@ class Session:
 
 # ---------------------------------------------------------------- the library used by the scenarios
 
-PLAIN_CODE = crlf('printf("%s\\n", path);', "    C:\\Users\\{{not}}\\ escaped \\\\ kept", "done")
+PLAIN_CODE = crlf('printf("%s\\n", path);', "    C:\\Users\\{{not\\}} escaped \\\\ kept", "done")
 TEMPLATE_CODE = crlf("Hello {{name}},", "this is {{me}}. Bye, {{ Name }}!")
 LIBRARY = snippet_file([
     ("c-print-path", PLAIN_CODE),
@@ -338,7 +338,8 @@ def scenario_corrupt_file(s):
     check(s.windows(MAIN_TITLE) == [], "the main window showed before the message")
     s.key("ctrl+c")  # a message box copies its text
     got = wait_for(s.clipboard, s.timeout(10), "the message text on the clipboard").decode("utf-8", "replace")
-    check("Error loading data - File is corrupt - invalid line count." in got, "the message box said %r" % got)
+    check("\nError loading data - File is corrupt - invalid line count.\n" in got, "the message box said %r" % got)
+    s.set_clipboard("taken over")  # or quillet would stay to serve the copied message at the end
     s.key("Return")
     wait_for(lambda: box not in s.windows("Quillet"), s.timeout(10), "the message box to close")
     s.wait_active(MAIN_TITLE)
