@@ -90,6 +90,11 @@ void TActivationServer::BringWindowForward() {
         window->show();
         window->raise();
         window->activateWindow();
+        // A dialog open over it (the invoke dialog, a message box) is where the keys must go.
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) {
+            modal->raise();
+            modal->activateWindow();
+        }
         break;
     }
     emit ActivationRequested();

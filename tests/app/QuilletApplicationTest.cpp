@@ -2,39 +2,47 @@
 #include "core/ExceptionsUnit.h"
 #include "platform/StandardDialogsWidgets.h"
 
-#include <QKeyEvent>
-#include <QWidget>
+#include <QEvent>
+#include <QObject>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// A widget whose key handler fails on F2 and counts every other key.
-class TFailingWidget : public QWidget {
+const QEvent::Type FAILING_EVENT = QEvent::Type(QEvent::User + 1);
+const QEvent::Type WORKING_EVENT = QEvent::Type(QEvent::User + 2);
+
+// An object whose handler fails on one kind of event and counts the other.
+class TFailingHandler : public QObject {
 public:
     int Handled = 0;
 
-protected:
-    void keyPressEvent(QKeyEvent* aEvent) override {
-        if (aEvent->key() == Qt::Key_F2)
+    bool event(QEvent* aEvent) override {
+        if (aEvent->type() == FAILING_EVENT)
             throw EQuilletException(QStringLiteral("Something went wrong in a handler."));
-        ++Handled;
+        if (aEvent->type() == WORKING_EVENT) {
+            ++Handled;
+            return true;
+        }
+        return QObject::event(aEvent);
     }
 };
 
-bool Deliver(QWidget& aWidget, Qt::Key aKey) {
-    QKeyEvent event(QEvent::KeyPress, aKey, Qt::NoModifier);
-    return DeliverReportingExceptions([&] { return QApplication::sendEvent(&aWidget, &event); });
+// Qt's widget event paths are built without exception clean-up, so a plain object's event is
+// what travels here; the program's handler wraps every delivery the same way.
+bool Deliver(QObject& aReceiver, QEvent::Type aType) {
+    QEvent event(aType);
+    return DeliverReportingExceptions([&] { return QCoreApplication::sendEvent(&aReceiver, &event); });
 }
 
 TEST(ApplicationErrorHandler, ShowsWhatEscapedAHandlerAndTheProgramGoesOn) {
     TStandardDialogsScript script;
-    TFailingWidget widget;
-    EXPECT_TRUE(Deliver(widget, Qt::Key_A));
-    EXPECT_FALSE(Deliver(widget, Qt::Key_F2));
+    TFailingHandler receiver;
+    EXPECT_TRUE(Deliver(receiver, WORKING_EVENT));
+    EXPECT_FALSE(Deliver(receiver, FAILING_EVENT));
     EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("Something went wrong in a handler.")});
-    EXPECT_TRUE(Deliver(widget, Qt::Key_B));
-    EXPECT_EQ(widget.Handled, 2);
+    EXPECT_TRUE(Deliver(receiver, WORKING_EVENT));
+    EXPECT_EQ(receiver.Handled, 2);
 }
 
 TEST(ApplicationErrorHandler, AnythingThrownThatIsNoExceptionClassIsStillReported) {
