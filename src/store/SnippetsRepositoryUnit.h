@@ -2,6 +2,7 @@
 
 #include "core/CommonTypesUnit.h"
 #include "core/SnippetUnit.h"
+#include "store/SnippetNameIndexUnit.h"
 
 #include <memory>
 
@@ -57,4 +58,67 @@ constexpr int ST_EXACTMATCH = 5;
 constexpr int ST_FUZZY = 6;
 constexpr int ST_HUMPS = 7;
 
-// TSnippetsRepository, the one implementation, is declared below by the store.
+// The snippet library in memory, as two parallel lists of names and codes, and its data file.
+// Names are normalised; code is kept in stored form (every line break as CODE_LINE_DELIMITER).
+// Once locked, the store never writes a file again.
+class TSnippetsRepository : public ISnippetsRepository {
+public:
+    // Loads aFilename when it exists. A file that fails to load is reported through ShowMessage
+    // and locks the store, so that the damaged file is never overwritten.
+    explicit TSnippetsRepository(const QString& aFilename);
+
+    void Lock() override;
+    QString LocationText() override;
+    void Clear() override;
+    bool Load(QString& aErrorMessage) override;
+    TOperationResult Save() override;
+    bool LoadFromFile(const QString& aFilename, QString& aErrorMessage) override;
+    TOperationResult SaveToFile(const QString& aFilename) override;
+    bool LoadRepoFromFile(const QString& aFilename, QStringList& aSnippetNamesList,
+                          QStringList& aSnippetCodesList, QString& aErrorMessage) override;
+    TOperationResult GenerateImportPreview(const QString& aFilename, QStringList& aIncomingList,
+                                           QStringList& aSkippingList, QStringList& aAddingList,
+                                           QStringList& aConflictingList) override;
+    TMergeResult MergeFromFile(const QString& aFilename, TMergeStrategy aConflictBehavior,
+                               const TConflictPromptFunc& aConflictPromptFunc, QStringList& aSkippedList,
+                               QStringList& aReplacedList, QStringList& aAddedList) override;
+    bool AddSnippet(const QString& aName, const QString& aCode, QString& aErrorMessage) override;
+    bool AddSnippet(const TSnippet& aSnippet, QString& aErrorMessage) override;
+    bool SetSnippet(const QString& aName, const QString& aCode, QString& aErrorMessage) override;
+    bool SetSnippet(const TSnippet& aSnippet, QString& aErrorMessage) override;
+    bool DeleteSnippet(const QString& aName, QString& aErrorMessage) override;
+    bool RenameSnippet(const QString& aOldName, const QString& aNewName, QString& aErrorMessage) override;
+    bool SnippetExists(const QString& aName) override;
+    void GetAllSnippetNames(QStringList& aStrings) override;
+    void Search(const QString& aText, QList<TSearchResult>& aMatches, int aMaxMatchesAllowed,
+                int& aMatchCount) override;
+    void Search(const QString& aText, QStringList& aMatches, int aMaxMatchesAllowed,
+                int& aMatchCount) override;
+    TSnippet GetSnippet(const QString& aSnippetName) override;
+    int Count() override;
+
+private:
+    static QString SerializeCode(const QString& aCode);
+    static QString DeserializeCode(const QString& aCode);
+    static QString NormalizedSnippetName(const QString& aName);
+    // aIndex, when given, follows every swap.
+    static void SortSnippetsByName(QStringList& aNamesList, QStringList& aCodesList,
+                                   TSnippetNameIndex* aIndex = nullptr);
+    int GetSnippetIndex(const QString& aSnippetName);
+
+    // Every change of the name list goes through these, so that the lookup keys stay true.
+    void AppendSnippet(const QString& aName, const QString& aStoredCode);
+    void ReplaceSnippets(const QStringList& aNames, const QStringList& aCodes);
+    void SetSnippetName(int aPosition, const QString& aName);
+    void RemoveSnippet(int aPosition);
+
+    // The snippets of a merge that come before its first conflict, tried without changing anything;
+    // true when a conflict would arise.
+    bool MergeWouldConflict(const QStringList& aNames, const QStringList& aCodes);
+
+    bool fLocked = false;
+    QStringList fNames;
+    QStringList fCodes;
+    QString fFilename;
+    TSnippetNameIndex fIndex;
+};

@@ -1,5 +1,7 @@
 #include "core/ExceptionsUnit.h"
 #include "platform/TextFileUnit.h"
+#include "support/FileBytes.h"
+#include "support/QtPrinters.h"
 #include "support/TmpfsMount.h"
 
 #include <ostream>
@@ -13,19 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray ReadBytes(const QString& aPath) {
-    QFile file(aPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-void WriteBytes(const QString& aPath, const QByteArray& aBytes) {
-    QFile file(aPath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(aBytes), aBytes.size());
-}
 
 const char* EncodingName(TTextEncoding aEncoding) {
     switch (aEncoding) {

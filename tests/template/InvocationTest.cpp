@@ -1,4 +1,5 @@
 #include "support/MessageRecorder.h"
+#include "support/QtPrinters.h"
 #include "template/InvocationUnit.h"
 
 #include <ostream>
@@ -7,11 +8,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-
-// Readable failure output; internal linkage, so other test files of this program may do the same.
-static void PrintTo(const QString& aText, std::ostream* aStream) {
-    *aStream << '"' << aText.toUtf8().toStdString() << '"';
-}
 
 namespace {
 

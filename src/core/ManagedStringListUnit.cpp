@@ -1,0 +1,7 @@
+#include "core/ManagedStringListUnit.h"
+
+TManagedStringList::TManagedStringList(const QStringList& aStrings) : fItems(aStrings) {}
+
+QStringList& TManagedStringList::GetItems() {
+    return fItems;
+}

@@ -1,0 +1,128 @@
+// Loading and saving the store's data file.
+#include "platform/TextFileUnit.h"
+#include "store/SnippetsRepositoryUnit.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// CR LF, a lone LF and a lone CR each end a line; a last line without a break still counts, and the
+// break after the last line starts no further line.
+QList<QStringView> SplitLines(const QString& aText) {
+    QList<QStringView> lines;
+    const QStringView text(aText);
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = text.at(i);
+        if (ch != u'\r' && ch != u'\n')
+            continue;
+        lines.append(text.sliced(start, i - start));
+        if (ch == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.sliced(start));
+    return lines;
+}
+
+const QString CRLF = QStringLiteral("\r\n");
+
+} // namespace
+
+bool TSnippetsRepository::LoadRepoFromFile(const QString& aFilename, QStringList& aSnippetNamesList,
+                                           QStringList& aSnippetCodesList, QString& aErrorMessage) {
+    aErrorMessage.clear();
+    aSnippetNamesList.clear();
+    aSnippetCodesList.clear();
+    const QString text = ReadTextFile(aFilename).Text;
+    const QList<QStringView> lines = SplitLines(text);
+    aSnippetNamesList.reserve(lines.size() / 2);
+    aSnippetCodesList.reserve(lines.size() / 2);
+    for (qsizetype j = 0; j + 1 < lines.size(); j += 2) {
+        aSnippetNamesList.append(NormalizedSnippetName(lines.at(j).toString()));
+        aSnippetCodesList.append(lines.at(j + 1).toString());
+    }
+    if (lines.size() % 2 != 0) {
+        aErrorMessage = QStringLiteral("File is corrupt - invalid line count.");
+        return false;
+    }
+    SortSnippetsByName(aSnippetNamesList, aSnippetCodesList);
+    return true;
+}
+
+bool TSnippetsRepository::LoadFromFile(const QString& aFilename, QString& aErrorMessage) {
+    aErrorMessage.clear();
+    Clear();
+    // A load that fails has emptied the library; saving that over a file that still exists would
+    // destroy it, so the store locks, as it does when the load at creation fails.
+    const auto lockIfFileExists = [this, &aFilename]() {
+        if (QFileInfo::exists(aFilename))
+            Lock();
+    };
+    QStringList names;
+    QStringList codes;
+    bool loaded = false;
+    try {
+        loaded = LoadRepoFromFile(aFilename, names, codes, aErrorMessage);
+    } catch (...) {
+        lockIfFileExists();
+        throw;
+    }
+    if (loaded)
+        ReplaceSnippets(names, codes);
+    else
+        lockIfFileExists();
+    return loaded;
+}
+
+bool TSnippetsRepository::Load(QString& aErrorMessage) {
+    return LoadFromFile(fFilename, aErrorMessage);
+}
+
+TOperationResult TSnippetsRepository::SaveToFile(const QString& aFilename) {
+    if (fLocked)
+        return TOperationResult{
+            false, QStringLiteral("The repository is locked to protect data.  Saving is not allowed.")};
+    TOperationResult result{true, QString()};
+    SortSnippetsByName(fNames, fCodes, &fIndex);
+
+    qsizetype size = 0;
+    for (int j = 0; j < Count(); ++j)
+        size += fNames.at(j).size() + fCodes.at(j).size() + 4;
+    QString text;
+    text.reserve(size);
+    QString previousName = QStringLiteral("<None>");
+    for (int j = 0; j < Count(); ++j) {
+        const QString name = NormalizedSnippetName(fNames.at(j));
+        const QString& code = fCodes.at(j);
+        // Guards of the line structure: normalised names and stored code never hold a line break.
+        if (name.contains(u'\r') || name.contains(u'\n')) {
+            result.ErrorMessage = QStringLiteral("Newline(s) detected in snippet name.  Index: ") +
+                                  QString::number(j) + QStringLiteral("; Previous snippet name: (") +
+                                  previousName + QStringLiteral("); Codeline: (") + code +
+                                  QStringLiteral(")");
+            result.Successful = false;
+            return result;
+        }
+        if (code.contains(u'\r') || code.contains(u'\n')) {
+            result.ErrorMessage = QStringLiteral("Newline(s) detected in snippet code.  Index: ") +
+                                  QString::number(j) + QStringLiteral("; Sippet name: (") + name +
+                                  QStringLiteral("); Codeline: (") + code + QStringLiteral(")");
+            result.Successful = false;
+            return result;
+        }
+        text += name;
+        text += CRLF;
+        text += code;
+        text += CRLF;
+        previousName = name;
+    }
+    WriteTextFileSafely(aFilename, EncodeText(text, NewFileEncoding(text)));
+    return result;
+}
+
+TOperationResult TSnippetsRepository::Save() {
+    return SaveToFile(fFilename);
+}

@@ -1,0 +1,197 @@
+#include "store/SnippetsRepositoryUnit.h"
+
+#include "core/ExceptionsUnit.h"
+#include "core/MessagesUnit.h"
+#include "store/InsertionSortUnit.h"
+
+#include <QFileInfo>
+
+TSnippetsRepository::TSnippetsRepository(const QString& aFilename) : fFilename(aFilename) {
+    // QFileInfo::exists follows a link to its target; a dangling link counts as no file.
+    if (!QFileInfo::exists(fFilename))
+        return;
+    // A file that cannot even be read is as untrustworthy as a corrupt one: report it and lock,
+    // rather than let the exception end the program before it starts.
+    QString errorMessage;
+    bool loaded = false;
+    try {
+        loaded = LoadFromFile(fFilename, errorMessage);
+    } catch (const EQuilletException& e) {
+        errorMessage = e.Message();
+    }
+    if (!loaded) {
+        ShowMessage(QStringLiteral("Error loading data - ") + errorMessage);
+        Lock();
+    }
+}
+
+void TSnippetsRepository::Lock() {
+    fLocked = true;
+}
+
+QString TSnippetsRepository::LocationText() {
+    return fFilename;
+}
+
+void TSnippetsRepository::Clear() {
+    fNames.clear();
+    fCodes.clear();
+    fIndex.Clear();
+}
+
+QString TSnippetsRepository::SerializeCode(const QString& aCode) {
+    // One pass with the effect of the four replacements CR LF -> CR, LF -> CR, CR -> CR LF,
+    // CR LF -> delimiter: a CR LF pair, a lone CR and a lone LF each become one delimiter.
+    QString result;
+    result.reserve(aCode.size());
+    const qsizetype n = aCode.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = aCode.at(i);
+        if (ch == u'\r') {
+            if (i + 1 < n && aCode.at(i + 1) == u'\n')
+                ++i;
+            result += CODE_LINE_DELIMITER;
+        } else if (ch == u'\n') {
+            result += CODE_LINE_DELIMITER;
+        } else {
+            result += ch;
+        }
+    }
+    return result;
+}
+
+QString TSnippetsRepository::DeserializeCode(const QString& aCode) {
+    QString result = aCode;
+    result.replace(CODE_LINE_DELIMITER, QStringLiteral("\r\n"));
+    return result;
+}
+
+QString TSnippetsRepository::NormalizedSnippetName(const QString& aName) {
+    QString lowered = aName;
+    for (QChar& ch : lowered)
+        if (ch.unicode() >= u'A' && ch.unicode() <= u'Z')
+            ch = QChar(ch.unicode() + (u'a' - u'A'));
+    // Trimmed before the line breaks go, so a break inside the name leaves its neighbours in place.
+    QString name = TrimBlanks(lowered);
+    if (name.contains(u'\r') || name.contains(u'\n')) {
+        name.remove(u'\r');
+        name.remove(u'\n');
+    }
+    return name;
+}
+
+void TSnippetsRepository::SortSnippetsByName(QStringList& aNamesList, QStringList& aCodesList,
+                                             TSnippetNameIndex* aIndex) {
+    InsertionSort([&aNamesList]() { return int(aNamesList.size()); },
+                  [&aNamesList](int aIndex1, int aIndex2) {
+                      return QString::compare(aNamesList.at(aIndex1), aNamesList.at(aIndex2),
+                                              Qt::CaseSensitive);
+                  },
+                  [&aNamesList, &aCodesList, aIndex](int aIndex1, int aIndex2) {
+                      aNamesList.swapItemsAt(aIndex1, aIndex2);
+                      aCodesList.swapItemsAt(aIndex1, aIndex2);
+                      if (aIndex)
+                          aIndex->Swap(aIndex1, aIndex2);
+                  });
+}
+
+int TSnippetsRepository::GetSnippetIndex(const QString& aSnippetName) {
+    return fIndex.FirstWithKey(SnippetLookupKey(aSnippetName), fNames);
+}
+
+void TSnippetsRepository::AppendSnippet(const QString& aName, const QString& aStoredCode) {
+    fNames.append(aName);
+    fCodes.append(aStoredCode);
+    fIndex.Append(aName);
+}
+
+void TSnippetsRepository::ReplaceSnippets(const QStringList& aNames, const QStringList& aCodes) {
+    fNames = aNames;
+    fCodes = aCodes;
+    fIndex.Reset(fNames);
+}
+
+void TSnippetsRepository::SetSnippetName(int aPosition, const QString& aName) {
+    fNames[aPosition] = aName;
+    fIndex.Rename(aPosition, aName);
+}
+
+void TSnippetsRepository::RemoveSnippet(int aPosition) {
+    fNames.removeAt(aPosition);
+    fCodes.removeAt(aPosition);
+    fIndex.Remove(aPosition);
+}
+
+bool TSnippetsRepository::AddSnippet(const QString& aName, const QString& aCode, QString& aErrorMessage) {
+    aErrorMessage.clear();
+    const QString name = NormalizedSnippetName(aName);
+    if (GetSnippetIndex(name) >= 0) {
+        aErrorMessage = QStringLiteral("Snippet already exists.");
+        return false;
+    }
+    AppendSnippet(name, SerializeCode(aCode));
+    return true;
+}
+
+bool TSnippetsRepository::AddSnippet(const TSnippet& aSnippet, QString& aErrorMessage) {
+    return AddSnippet(aSnippet.Name, aSnippet.Code, aErrorMessage);
+}
+
+bool TSnippetsRepository::SetSnippet(const QString& aName, const QString& aCode, QString& aErrorMessage) {
+    aErrorMessage.clear();
+    const QString name = NormalizedSnippetName(aName);
+    const QString code = SerializeCode(aCode);
+    const int position = GetSnippetIndex(name);
+    if (position >= 0)
+        fCodes[position] = code;
+    else
+        AppendSnippet(name, code);
+    return true;
+}
+
+bool TSnippetsRepository::SetSnippet(const TSnippet& aSnippet, QString& aErrorMessage) {
+    return SetSnippet(aSnippet.Name, aSnippet.Code, aErrorMessage);
+}
+
+bool TSnippetsRepository::DeleteSnippet(const QString& aName, QString& aErrorMessage) {
+    aErrorMessage.clear();
+    const int position = GetSnippetIndex(NormalizedSnippetName(aName));
+    if (position < 0) {
+        aErrorMessage = QStringLiteral("Snippet not found.");
+        return false;
+    }
+    RemoveSnippet(position);
+    return true;
+}
+
+bool TSnippetsRepository::RenameSnippet(const QString& aOldName, const QString& aNewName,
+                                        QString& aErrorMessage) {
+    aErrorMessage.clear();
+    const int position = GetSnippetIndex(aOldName);
+    if (position < 0) {
+        aErrorMessage =
+            QStringLiteral("Error renaming snippet (") + aOldName + QStringLiteral(") - snippet not found.");
+        return false;
+    }
+    SetSnippetName(position, NormalizedSnippetName(aNewName));
+    return true;
+}
+
+bool TSnippetsRepository::SnippetExists(const QString& aName) {
+    return fIndex.ContainsName(NormalizedSnippetName(aName), fNames);
+}
+
+void TSnippetsRepository::GetAllSnippetNames(QStringList& aStrings) {
+    aStrings = fNames;
+}
+
+TSnippet TSnippetsRepository::GetSnippet(const QString& aSnippetName) {
+    const int position = GetSnippetIndex(aSnippetName);
+    if (position < 0)
+        return TSnippet();
+    return TSnippet{NormalizedSnippetName(fNames.at(position)), DeserializeCode(fCodes.at(position))};
+}
+
+int TSnippetsRepository::Count() {
+    return int(fNames.size());
+}
