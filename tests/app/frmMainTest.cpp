@@ -2,6 +2,7 @@
 #include "platform/StandardDialogsWidgets.h"
 #include "store/SnippetsRepositoryUnit.h"
 #include "support/MessageRecorder.h"
+#include "support/QtPrinters.h"
 #include "template/frmInvokeUnit.h"
 
 #include <optional>
@@ -23,11 +24,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-// Readable failure output; internal linkage, so other test files of this program may do the same.
-static void PrintTo(const QString& aText, std::ostream* aStream) {
-    *aStream << '"' << aText.toUtf8().toStdString() << '"';
-}
 
 namespace {
 
