@@ -4,14 +4,14 @@
 #include "core/MessagesUnit.h"
 #include "store/SnippetsRepositoryUnit.h"
 
+#include <map>
+#include <memory>
+
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
-
-#include <map>
-#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -21,13 +21,16 @@ namespace {
 // apart.
 QString LibraryText(int aCount) {
     static const char* const LANGUAGES[] = {"bash", "c", "cpp", "cs", "go", "js", "py", "rust", "sql", "ts"};
-    static const char* const TOPICS[] = {"loop", "class", "test", "http", "file", "json", "git", "error", "list"};
-    static const char* const WORDS[] = {"parallel", "async", "read", "write", "parse", "format", "map", "filter"};
+    static const char* const TOPICS[] = {"loop", "class", "test",  "http", "file",
+                                         "json", "git",   "error", "list"};
+    static const char* const WORDS[] = {"parallel", "async",  "read", "write",
+                                        "parse",    "format", "map",  "filter"};
     QString text;
     text.reserve(aCount * 80);
     for (int i = 0; i < aCount; ++i) {
-        text += QString::fromLatin1(LANGUAGES[i % 10]) + u'-' + QString::fromLatin1(TOPICS[(i / 10) % 9]) + u'-' +
-                QString::fromLatin1(WORDS[(i / 90) % 8]) + u'-' + QString::number(i) + QStringLiteral("\r\n");
+        text += QString::fromLatin1(LANGUAGES[i % 10]) + u'-' + QString::fromLatin1(TOPICS[(i / 10) % 9]) +
+                u'-' + QString::fromLatin1(WORDS[(i / 90) % 8]) + u'-' + QString::number(i) +
+                QStringLiteral("\r\n");
         text += QStringLiteral("for (int i = 0; i < {{count}}; ++i)`~~~    work(i);\r\n");
     }
     return text;
@@ -57,7 +60,8 @@ TLibrary& Library(int aCount) {
 const QStringList& Keystrokes() {
     static const QStringList keystrokes = [] {
         QStringList list;
-        for (const QString& query : {QStringLiteral("py-json-map"), QStringLiteral("#cs par"), QStringLiteral("?gitasync")})
+        for (const QString& query :
+             {QStringLiteral("py-json-map"), QStringLiteral("#cs par"), QStringLiteral("?gitasync")})
             for (int length = 1; length <= query.size(); ++length)
                 list.append(query.left(length));
         return list;
