@@ -240,6 +240,12 @@ def finish_hand_off(s, process):
     check(code == 0, "quillet ended with %s after the hand-off; log:\n%s" % (code, s.log()))
 
 
+def expect_ended_leaving_clipboard(s, process, expected):
+    code = s.wait_exit(process, 10, "quillet to end")
+    check(code == 0, "exit code %s; log:\n%s" % (code, s.log()))
+    check(s.clipboard() == expected, "the clipboard changed to %r" % s.clipboard())
+
+
 # ---------------------------------------------------------------- scenarios
 
 def scenario_copy_plain(s):
@@ -277,9 +283,7 @@ def scenario_escape_search(s):
     process, _ = start_main_window(s)
     s.type("git")
     s.key("Escape")
-    code = s.wait_exit(process, 10, "quillet to end on Escape")
-    check(code == 0, "exit code %s; log:\n%s" % (code, s.log()))
-    check(s.clipboard() == b"before", "the clipboard changed to %r" % s.clipboard())
+    expect_ended_leaving_clipboard(s, process, b"before")
 
 
 def scenario_cancel_invoke(s):
@@ -291,9 +295,7 @@ def scenario_cancel_invoke(s):
     s.wait_active("Invoke Snippet - sql-count")
     s.type("users")
     s.key("Escape")
-    code = s.wait_exit(process, 10, "quillet to end after Cancel")
-    check(code == 0, "exit code %s; log:\n%s" % (code, s.log()))
-    check(s.clipboard() == b"before", "the clipboard changed to %r" % s.clipboard())
+    expect_ended_leaving_clipboard(s, process, b"before")
 
 
 def scenario_second_launch(s):
