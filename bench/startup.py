@@ -112,6 +112,11 @@ def main():
     parser.add_argument("--sizes", default="0,10000,100000")
     args = parser.parse_args()
 
+    # A Quillet already running would take the measured launches for second copies.
+    quillet_e2e.enter_own_network_namespace()
+    if quillet_e2e.name_held_outside():
+        sys.exit("a running Quillet holds the single-instance name; close it first")
+
     session = quillet_e2e.Session(os.path.abspath(args.quillet), slow=False)
     watch = None
     try:

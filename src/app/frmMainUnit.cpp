@@ -386,9 +386,9 @@ void TfrmMain::InvokeSnippet(const QString& aSnippetName) {
         dialog.SetInvocation(&invocation);
         CenterChildForm(this, &dialog);
         if (dialog.exec() == QDialog::Accepted)
-            PutTextOnClipboard(invocation.RenderToString());
+            PutTextOnClipboard(invocation.RenderToString(), windowHandle());
     } else {
-        PutTextOnClipboard(snippet.Code);
+        PutTextOnClipboard(snippet.Code, windowHandle());
     }
     close();
 }

@@ -1,8 +1,15 @@
 #include "platform/ClipboardHandOffUnit.h"
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QWindow>
+
+namespace {
+// How long a window may take to get the keyboard focus back after a dialog closed over it.
+constexpr int FOCUS_RETURN_MS = 500;
+} // namespace
 
 bool ClipboardNeedsOwner() {
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
@@ -13,7 +20,13 @@ bool ClipboardNeedsOwner() {
 #endif
 }
 
-void PutTextOnClipboard(const QString& aText) {
+void PutTextOnClipboard(const QString& aText, QWindow* aOwnerWindow) {
+    if (aOwnerWindow && aOwnerWindow->isVisible() &&
+        QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        const QDeadlineTimer deadline(FOCUS_RETURN_MS);
+        while (!aOwnerWindow->isActive() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
     QGuiApplication::clipboard()->setText(aText, QClipboard::Clipboard);
 }
 
