@@ -298,6 +298,72 @@ def scenario_cancel_invoke(s):
     expect_ended_leaving_clipboard(s, process, b"before")
 
 
+def scenario_tab_box_returns_to_first(s):
+    s.write_library(LIBRARY)
+    process, _ = start_main_window(s)
+    s.type("greet")
+    s.key("Return")
+    dialog = s.wait_active("Invoke Snippet - greet-template")
+    s.type("Ann")
+    s.key("Tab")
+    s.type("Bob")
+    s.key("ctrl+i")  # a typed tab character
+    box = s.wait_active("Quillet")
+    s.key("Return")
+    wait_for(lambda: box not in s.windows("Quillet"), s.timeout(10), "the TAB box to close")
+    wait_for(lambda: s.active_window() == dialog, s.timeout(10), "the dialog to be active again")
+    # Active again, the dialog is back on the first parameter with its value selected: typing
+    # replaces it, and the second keeps what was typed before the box.
+    s.type("Cy")
+    s.key("Return")
+    expected = crlf("Hello Cy,", "this is Bob. Bye, Cy!").encode("utf-8")
+    got = wait_for(s.clipboard, s.timeout(10), "the clipboard")
+    check(got == expected, "clipboard holds %r, expected %r" % (got, expected))
+    finish_hand_off(s, process)
+
+
+HELP_TEXT = "".join(line + "\r\n" for line in [
+    "---- Search Help ---- ",
+    "\tPress the \"/\" key anywhere on this form to enter the search box.",
+    "",
+    "\tPress UP and DOWN arrows to navigate the snippet names in the search results list.",
+    "",
+    "\tPress ENTER on the highlighted snippet to invoke it if it's parameterized or to copy it to the clipboard.",
+    "",
+    "\tPrefix your search with these special characters to change the search behavior:",
+    "\t" + " " * 8 + "TEXT  - CONTAINS search",
+    "\t" + " " * 8 + "#TEXT - CAMEL HUMPS search",
+    "\t" + " " * 16 + "Supports partial and out-of-order matching. Splits by \"-\", \"_\", \" \".",
+    "\t" + " " * 16 + "Example: \"#for para\" will match on snippet \"cs-foreach-loop-parallel\".",
+    "\t" + " " * 8 + "=TEXT - EXACT search.",
+    "\t" + " " * 8 + ">TEXT - STARTS WITH search",
+    "\t" + " " * 8 + "<TEXT - ENDS WITH search",
+    "\t" + " " * 8 + "|TEXT - ESCAPED search",
+    "\t" + " " * 16 + "Use this if your actual search text starts with \">\" or \"<\" or \"=\".",
+    "\t" + " " * 16 + "The \"|\" prefix is ignored, taking the place of the control prefix so other characters are "
+    "treated as text.",
+    "\t" + " " * 8 + "?TEXT - FUZZY search",
+    "\t" + " " * 16,
+])
+
+
+def scenario_help_box(s):
+    s.write_library(LIBRARY)
+    process, window = start_main_window(s)
+    s.type("git")
+    s.key("F1")
+    box = s.wait_active("Quillet")
+    s.key("ctrl+c")
+    got = wait_for(s.clipboard, s.timeout(10), "the help text on the clipboard").decode("utf-8", "replace")
+    check(("\n" + HELP_TEXT + "\n") in got, "the help box said %r" % got)
+    s.set_clipboard("taken over")
+    s.key("Return")
+    wait_for(lambda: box not in s.windows("Quillet"), s.timeout(10), "the help box to close")
+    wait_for(lambda: s.active_window() == window, s.timeout(10), "the search window to be active again")
+    s.key("Escape")
+    check(s.wait_exit(process, 10, "quillet to end") == 0, "quillet failed; log:\n" + s.log())
+
+
 def scenario_second_launch(s):
     s.write_library(LIBRARY)
     first, window = start_main_window(s)
