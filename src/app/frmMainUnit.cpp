@@ -26,7 +26,7 @@ constexpr int SEARCH_BOX_HEIGHT = 23;
 constexpr int BUTTON_WIDTH = 26;
 constexpr int BUTTON_HEIGHT = 25;
 
-// Rows of the designed height whatever the font asks for.
+// Rows of one fixed height whatever the font asks for: the window is sized from it.
 class TFixedRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -68,9 +68,9 @@ TfrmMain::TfrmMain(QWidget* aParent) : QWidget(aParent) {
     // Later launches and window managers know the window by its class name.
     setObjectName(QString::fromLatin1(metaObject()->className()));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    QFont designFont = QApplication::font();
-    designFont.setPointSize(9);
-    setFont(designFont);
+    QFont formFont = QApplication::font();
+    formFont.setPointSize(9);
+    setFont(formFont);
 
     txtSearchText = new QLineEdit(this);
     txtSearchText->setObjectName(QStringLiteral("txtSearchText"));

@@ -51,9 +51,9 @@ int DocumentPosition(const QStringList& aLines, int aRenderedIndex) {
 TfrmInvoke::TfrmInvoke(QWidget* aParent) : QDialog(aParent) {
     setObjectName(QStringLiteral("frmInvoke"));
     setWindowTitle(QStringLiteral("Invoke Snippet"));
-    QFont designFont = QApplication::font();
-    designFont.setPointSize(9);
-    setFont(designFont);
+    QFont formFont = QApplication::font();
+    formFont.setPointSize(9);
+    setFont(formFont);
 
     pnlMain = new QWidget(this);
     pnlParameters = new QWidget(pnlMain);

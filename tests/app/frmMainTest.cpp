@@ -404,7 +404,7 @@ TEST(QuickSearchLayout, GainingTheFocusClearsTheListSelection) {
 
 // ---------------------------------------------------------------- help
 
-// Written out from the design of the text, piece by piece, so that every tab and space is counted.
+// Written out piece by piece, so that every tab and space is counted.
 QString ExpectedHelpText() {
     const QString tab = QStringLiteral("\t");
     const QString s8(8, QChar(u' '));

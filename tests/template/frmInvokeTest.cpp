@@ -202,7 +202,7 @@ TEST(InvokeDialogActivation, ClosesAtOnceWithoutInvocationOrWithoutParameters) {
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
 }
 
-TEST(InvokeDialogLayout, KeepsTheDesignedControlsAndTabOrder) {
+TEST(InvokeDialogLayout, KeepsItsControlsCaptionsAndSizes) {
     TfrmInvoke dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Invoke Snippet"));
     EXPECT_EQ(dialog.size(), QSize(624, 441));
