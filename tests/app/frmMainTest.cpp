@@ -272,13 +272,15 @@ TEST(QuickSearchInvoke, EnterOnTheSelectedHitCopiesItsCodeWithCrLfAndBackslashes
 }
 
 // Drives the invoke dialog once it is up: types aValue into the first parameter, then presses aKey.
-void AnswerInvokeDialog(const QString& aValue, Qt::Key aKey, QString* aStatus) {
-    QTimer::singleShot(0, [=] {
+// Looks again a little later while the dialog is not there yet, so that a test never hangs in it.
+void AnswerInvokeDialog(const QString& aValue, Qt::Key aKey, QString* aStatus, int aAttempts = 500) {
+    QTimer::singleShot(aAttempts == 500 ? 0 : 10, [=] {
         auto* dialog = qobject_cast<TfrmInvoke*>(QApplication::activeModalWidget());
-        if (!dialog)
+        if (!dialog || !QTest::qWaitForWindowActive(dialog)) {
+            if (aAttempts > 0)
+                AnswerInvokeDialog(aValue, aKey, aStatus, aAttempts - 1);
             return;
-        if (!QTest::qWaitForWindowActive(dialog))
-            return;
+        }
         *aStatus = dialog->lblStatus->text();
         QTest::keyClicks(dialog->editValue, aValue);
         QTest::keyClick(dialog->editValue, aKey);
