@@ -1,5 +1,5 @@
 # The front door: every target installs what is missing, configures and builds as needed.
-.PHONY: all deps build test test-asan bench fuzz format clean
+.PHONY: all deps build test test-asan bench bench-startup run fuzz format clean
 
 JOBS ?= $(shell nproc)
 
@@ -26,6 +26,18 @@ test-asan: deps build-asan/build.ninja
 
 bench: build
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && { echo "== $$b"; "$$b" || exit 1; }; done
+
+# Start-up time and memory of the real program in a private X server (see bench/startup.py).
+bench-startup: build
+	python3 bench/startup.py --quillet build/src/quillet --floor build/bench/quillet_startup_floor
+
+# Quillet on a demo library kept in the build folder; your own data folder is never touched. The
+# library is copied from examples/ only when missing, so your changes to it survive rebuilds.
+DEMO_DATA := $(CURDIR)/build/demo-data
+run: build
+	@mkdir -p "$(DEMO_DATA)/Quillet"
+	@[ -f "$(DEMO_DATA)/Quillet/snippets.txt" ] || cp examples/snippets.txt "$(DEMO_DATA)/Quillet/snippets.txt"
+	XDG_DATA_HOME="$(DEMO_DATA)" build/src/quillet
 
 # Each libFuzzer target for FUZZ_SECONDS (default 60), built with clang in build-fuzz/.
 fuzz: deps

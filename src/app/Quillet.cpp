@@ -1,0 +1,78 @@
+#include "app/QuilletApplicationUnit.h"
+#include "app/SingleInstanceUnit.h"
+#include "app/frmMainUnit.h"
+#include "core/MessagesUnit.h"
+#include "platform/ClipboardHandOffUnit.h"
+#include "platform/DataFolderUnit.h"
+#include "platform/StandardDialogsWidgets.h"
+#include "store/SnippetsRepositoryUnit.h"
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+const QString windowClassName = QStringLiteral("TfrmMain");
+const QString appId = QStringLiteral("Global\\37993432-8221-4DA8-B57F-3B9EA3254EBF");
+const QString appName = QStringLiteral("Quillet");
+const QString appVersion = QStringLiteral("1.12a");
+
+QString snippetsDatabaseFilename;
+std::shared_ptr<ISnippetsRepository> snippetsRepository;
+
+int Run(TQuilletApplication& aApplication) {
+    TActivationServer activationServer(windowClassName, appId);
+
+    auto mainForm = std::make_unique<TfrmMain>();
+    QObject::connect(mainForm.get(), &TfrmMain::Closed, &aApplication, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+
+    snippetsDatabaseFilename = JoinPath(QuilletDataFolder(), QStringLiteral("snippets.txt"));
+    snippetsRepository = std::make_shared<TSnippetsRepository>(snippetsDatabaseFilename);
+
+    mainForm->SetSnippetRepository(snippetsRepository);
+    mainForm->SetAppName(appName);
+    mainForm->SetAppVersion(appVersion);
+    mainForm->show();
+    mainForm->activateWindow();
+
+    const int exitCode = aApplication.exec();
+
+    // Nothing is saved here: every change was saved by the command that made it.
+    snippetsDatabaseFilename.clear();
+    snippetsRepository.reset();
+    mainForm.reset();
+
+    // On X11 and Wayland the text just copied lives only while this process serves it. Give the
+    // name up so that a new launch starts normally, and stay, windowless, until another program
+    // takes the clipboard over.
+    activationServer.Release();
+    ServeClipboardUntilTakenOver();
+    return exitCode;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    {
+        TSingleInstance singleInstance(windowClassName, appId);
+        singleInstance.EnsureSingleInstance();
+        if (singleInstance.ShouldClose())
+            return 0;
+    }
+
+    TQuilletApplication application(argc, argv);
+    // The main window's Closed signal ends the run; message boxes shown before it or after it
+    // must not.
+    application.setQuitOnLastWindowClosed(false);
+    SetMessageHandler([](const QString& aMessage) { ShowStandardMessage(aMessage); });
+
+    try {
+        return Run(application);
+    } catch (const std::exception& e) {
+        ShowStandardMessage(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowStandardMessage(QStringLiteral("Unknown error."));
+    }
+    return 1;
+}

@@ -1,0 +1,394 @@
+#include "app/frmMainUnit.h"
+
+#include "app/FormHelpersUnit.h"
+#include "platform/ClipboardHandOffUnit.h"
+#include "platform/StandardDialogsWidgets.h"
+#include "platform/WindowClassUnit.h"
+#include "template/InvocationUnit.h"
+#include "template/frmInvokeUnit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+
+namespace {
+
+constexpr int CLIENT_WIDTH = 386;
+constexpr int MARGIN = 8;
+constexpr int SEARCH_BOX_HEIGHT = 23;
+constexpr int BUTTON_WIDTH = 26;
+constexpr int BUTTON_HEIGHT = 25;
+
+// Rows of one fixed height whatever the font asks for: the window is sized from it.
+class TFixedRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override {
+        return QSize(QStyledItemDelegate::sizeHint(aOption, aIndex).width(), TfrmMain::LIST_ITEM_HEIGHT);
+    }
+};
+
+// The character a key produces, as the key-press handlers see it: Enter, Escape and Tab as their
+// control characters, Ctrl plus a letter as the letter's control code, anything else as typed.
+QChar TypedCharacter(const QKeyEvent* aEvent) {
+    switch (aEvent->key()) {
+    case Qt::Key_Escape:
+        return QChar(0x1B);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QChar(u'\r');
+    case Qt::Key_Tab:
+        return QChar(u'\t');
+    default:
+        break;
+    }
+    const Qt::KeyboardModifiers modifiers = aEvent->modifiers() & ~Qt::KeypadModifier;
+    if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier) && aEvent->key() >= Qt::Key_A &&
+        aEvent->key() <= Qt::Key_Z)
+        return QChar(aEvent->key() - Qt::Key_A + 1);
+    const QString text = aEvent->text();
+    return text.isEmpty() ? QChar() : text.at(0);
+}
+
+Qt::KeyboardModifiers ShiftState(const QKeyEvent* aEvent) {
+    return aEvent->modifiers() &
+           (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget* aParent) : QWidget(aParent) {
+    // Later launches and window managers know the window by its class name.
+    setObjectName(QString::fromLatin1(metaObject()->className()));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    QFont formFont = QApplication::font();
+    formFont.setPointSize(9);
+    setFont(formFont);
+
+    txtSearchText = new QLineEdit(this);
+    txtSearchText->setObjectName(QStringLiteral("txtSearchText"));
+    txtSearchText->setPlaceholderText(QStringLiteral("Press \"/\" to search..."));
+    txtSearchText->setGeometry(MARGIN, MARGIN, CLIENT_WIDTH - 3 * MARGIN - BUTTON_WIDTH, SEARCH_BOX_HEIGHT);
+
+    lstSearchResults = new QListWidget(this);
+    lstSearchResults->setObjectName(QStringLiteral("lstSearchResults"));
+    lstSearchResults->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstSearchResults->setUniformItemSizes(true);
+    lstSearchResults->setItemDelegate(new TFixedRowDelegate(lstSearchResults));
+    lstSearchResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstSearchResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstSearchResults->setGeometry(MARGIN, MARGIN + SEARCH_BOX_HEIGHT, CLIENT_WIDTH - 2 * MARGIN, 4);
+
+    btnManageSnippets = new QPushButton(QStringLiteral("[ + ]"), this);
+    btnManageSnippets->setObjectName(QStringLiteral("btnManageSnippets"));
+    btnManageSnippets->setToolTip(QStringLiteral("Manage Snippets"));
+    btnManageSnippets->setAutoDefault(false);
+    btnManageSnippets->setGeometry(CLIENT_WIDTH - MARGIN - BUTTON_WIDTH, MARGIN - 1, BUTTON_WIDTH,
+                                   BUTTON_HEIGHT);
+
+    actionOpenSettings = new QAction(this);
+    actionOpenSettings->setObjectName(QStringLiteral("actionOpenSettings"));
+    actionOpenSettings->setShortcuts(
+        {QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)});
+    actionOpenSettings->setShortcutContext(Qt::WindowShortcut);
+    addAction(actionOpenSettings);
+
+    setTabOrder(txtSearchText, lstSearchResults);
+    setTabOrder(lstSearchResults, btnManageSnippets);
+
+    connect(txtSearchText, &QLineEdit::textChanged, this, &TfrmMain::txtSearchTextChange);
+    connect(btnManageSnippets, &QPushButton::clicked, this, &TfrmMain::btnManageSnippetsClick);
+    connect(actionOpenSettings, &QAction::triggered, this, &TfrmMain::actionOpenSettingsExecute);
+    txtSearchText->installEventFilter(this);
+    lstSearchResults->installEventFilter(this);
+    btnManageSnippets->installEventFilter(this);
+
+    setFixedSize(CLIENT_WIDTH, 92);
+    txtSearchText->setFocus();
+
+    winId();
+    SetWindowClass(windowHandle(), QStringLiteral("quillet"), objectName());
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::SetSnippetRepository(std::shared_ptr<ISnippetsRepository> aValue) {
+    fSnippetsRepository = std::move(aValue);
+}
+
+void TfrmMain::SetAppName(const QString& aValue) {
+    fAppName = aValue;
+    SetCaption();
+}
+
+void TfrmMain::SetAppVersion(const QString& aValue) {
+    fAppVersion = aValue;
+    SetCaption();
+}
+
+void TfrmMain::SetCaption() {
+    setWindowTitle(fAppName + QStringLiteral(" (v") + fAppVersion + QStringLiteral(")"));
+}
+
+QString TfrmMain::SearchHelpText() {
+    static const char* const LINES[] = {
+        "---- Search Help ---- ",
+        "\tPress the \"/\" key anywhere on this form to enter the search box.",
+        "",
+        "\tPress UP and DOWN arrows to navigate the snippet names in the search results list.",
+        "",
+        "\tPress ENTER on the highlighted snippet to invoke it if it's parameterized or to copy it to the "
+        "clipboard.",
+        "",
+        "\tPrefix your search with these special characters to change the search behavior:",
+        "\t        TEXT  - CONTAINS search",
+        "\t        #TEXT - CAMEL HUMPS search",
+        "\t                Supports partial and out-of-order matching. Splits by \"-\", \"_\", \" \".",
+        "\t                Example: \"#for para\" will match on snippet \"cs-foreach-loop-parallel\".",
+        "\t        =TEXT - EXACT search.",
+        "\t        >TEXT - STARTS WITH search",
+        "\t        <TEXT - ENDS WITH search",
+        "\t        |TEXT - ESCAPED search",
+        "\t                Use this if your actual search text starts with \">\" or \"<\" or \"=\".",
+        "\t                The \"|\" prefix is ignored, taking the place of the control prefix so other "
+        "characters are "
+        "treated as text.",
+        "\t        ?TEXT - FUZZY search",
+        "\t                ",
+    };
+    QString text;
+    for (const char* line : LINES)
+        text += QString::fromLatin1(line) + QStringLiteral("\r\n");
+    return text;
+}
+
+bool TfrmMain::event(QEvent* aEvent) {
+    const bool result = QWidget::event(aEvent);
+    if (aEvent->type() == QEvent::WindowActivate)
+        FormActivate();
+    return result;
+}
+
+void TfrmMain::FormActivate() {
+    PlaceWindow();
+    ArrangeForm();
+}
+
+void TfrmMain::PlaceWindow() {
+    const QScreen* monitor = screen();
+    if (!monitor)
+        return;
+    const int monitorWidth = monitor->geometry().width();
+    move((monitorWidth - frameGeometry().width()) / 2, 50);
+}
+
+void TfrmMain::ArrangeForm() {
+    const int listTop = txtSearchText->y() + txtSearchText->height();
+    const int listHeight = LIST_ITEM_HEIGHT * lstSearchResults->count() + 4;
+    setFixedSize(width(), listTop + listHeight + 8);
+    lstSearchResults->move(lstSearchResults->x(), listTop);
+    lstSearchResults->resize(lstSearchResults->width(), listHeight);
+}
+
+int TfrmMain::SelectedIndex() const {
+    const QList<QListWidgetItem*> selected = lstSearchResults->selectedItems();
+    return selected.isEmpty() ? -1 : lstSearchResults->row(selected.first());
+}
+
+void TfrmMain::SelectIndex(int aIndex) {
+    lstSearchResults->setCurrentRow(aIndex, QItemSelectionModel::ClearAndSelect);
+}
+
+void TfrmMain::ClearSelection() {
+    lstSearchResults->selectionModel()->clear();
+}
+
+void TfrmMain::txtSearchTextChange() {
+    lstSearchResults->setEnabled(false);
+    // The list comes back usable and unselected whatever the search does, also when it throws.
+    struct TRestoreList {
+        TfrmMain* Form;
+        ~TRestoreList() {
+            Form->lstSearchResults->setEnabled(true);
+            Form->ClearSelection();
+        }
+    } restore{this};
+
+    QStringList names;
+    int matchCount = 0;
+    if (fSnippetsRepository)
+        fSnippetsRepository->Search(txtSearchText->text(), names, MAX_MATCHES, matchCount);
+    lstSearchResults->setUpdatesEnabled(false);
+    lstSearchResults->clear();
+    lstSearchResults->addItems(names);
+    lstSearchResults->setUpdatesEnabled(true);
+    ArrangeForm();
+}
+
+void TfrmMain::txtSearchTextEnter() {
+    ClearSelection();
+}
+
+bool TfrmMain::txtSearchTextKeyDown(int aKey, Qt::KeyboardModifiers aShift) {
+    const int count = lstSearchResults->count();
+    const int selected = SelectedIndex();
+    switch (aKey) {
+    case Qt::Key_Escape:
+        close();
+        return false;
+    case Qt::Key_Up:
+        if (selected < 0)
+            SelectIndex(0);
+        else if (selected > 0)
+            SelectIndex(selected - 1);
+        return true;
+    case Qt::Key_Down:
+        if (selected < 0)
+            SelectIndex(0);
+        else if (selected < count - 1)
+            SelectIndex(selected + 1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (aShift == Qt::ControlModifier) {
+            txtSearchText->clear();
+        } else if (aShift == Qt::ShiftModifier) {
+            txtSearchText->selectAll();
+        } else if (count == 1) {
+            InvokeSnippet(lstSearchResults->item(0)->text());
+        } else if (count > 1 && selected >= 0) {
+            InvokeSnippet(lstSearchResults->item(selected)->text());
+        }
+        return true;
+    case Qt::Key_F1:
+        ShowStandardMessage(SearchHelpText(), this);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TfrmMain::txtSearchTextKeyPress(QChar aKey) {
+    if (aKey == QChar(u'\r') || aKey == QChar(u'\n'))
+        return true;
+    if (aKey == QChar(0x1B)) {
+        close();
+        return true;
+    }
+    return false;
+}
+
+bool TfrmMain::lstSearchResultsKeyDown(int aKey, Qt::KeyboardModifiers) {
+    // As in a system list box, the first arrow key in a list without selection selects the first
+    // item (the view alone would move on from the item it made current when it got the focus).
+    if ((aKey == Qt::Key_Up || aKey == Qt::Key_Down) && SelectedIndex() < 0 &&
+        lstSearchResults->count() > 0) {
+        SelectIndex(0);
+        return true;
+    }
+    if ((aKey == Qt::Key_Return || aKey == Qt::Key_Enter) && SelectedIndex() >= 0) {
+        InvokeSnippet(lstSearchResults->item(SelectedIndex())->text());
+        return true;
+    }
+    if (aKey == Qt::Key_Escape) {
+        ClearSelection();
+        txtSearchText->setFocus();
+    }
+    return false;
+}
+
+bool TfrmMain::lstSearchResultsKeyPress(QChar aKey) {
+    return WatchForKeypresses(aKey);
+}
+
+bool TfrmMain::btnManageSnippetsKeyPress(QChar aKey) {
+    return WatchForKeypresses(aKey);
+}
+
+bool TfrmMain::WatchForKeypresses(QChar aKey) {
+    if (aKey == QChar(u'/')) {
+        txtSearchText->setFocus();
+        return true;
+    }
+    if (aKey == QChar(0x1B)) {
+        close();
+        return true;
+    }
+    return false;
+}
+
+bool TfrmMain::eventFilter(QObject* aWatched, QEvent* aEvent) {
+    if (aEvent->type() == QEvent::FocusIn && aWatched == txtSearchText) {
+        txtSearchTextEnter();
+    } else if (aEvent->type() == QEvent::KeyPress) {
+        auto* keyEvent = static_cast<QKeyEvent*>(aEvent);
+        const int key = keyEvent->key();
+        const Qt::KeyboardModifiers shift = ShiftState(keyEvent);
+        const QChar typed = TypedCharacter(keyEvent);
+        if (aWatched == txtSearchText)
+            return txtSearchTextKeyDown(key, shift) || (!typed.isNull() && txtSearchTextKeyPress(typed));
+        if (aWatched == lstSearchResults)
+            return lstSearchResultsKeyDown(key, shift) ||
+                   (!typed.isNull() && lstSearchResultsKeyPress(typed));
+        if (aWatched == btnManageSnippets)
+            return !typed.isNull() && btnManageSnippetsKeyPress(typed);
+    }
+    return QWidget::eventFilter(aWatched, aEvent);
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent* aEvent) {
+    // Keys a control left unhandled bubble up here; only the window's own keys count.
+    QWidget* focus = focusWidget();
+    const bool fromControl =
+        focus == txtSearchText || focus == lstSearchResults || focus == btnManageSnippets;
+    const QChar typed = TypedCharacter(aEvent);
+    if (!fromControl && !typed.isNull() && WatchForKeypresses(typed))
+        return;
+    QWidget::keyPressEvent(aEvent);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* aEvent) {
+    QWidget::closeEvent(aEvent);
+    if (aEvent->isAccepted() && !fClosed) {
+        fClosed = true;
+        emit Closed();
+    }
+}
+
+void TfrmMain::btnManageSnippetsClick() {
+    OpenSnippetManager();
+}
+
+void TfrmMain::actionOpenSettingsExecute() {
+    OpenSnippetManager();
+}
+
+void TfrmMain::OpenSnippetManager() {
+    // The snippet manager window opens here: created with no owner on fSnippetsRepository, fAppName
+    // and fAppVersion, centred over this window with CenterChildForm, shown modally and released.
+    // Until it exists the request is only announced.
+    emit SnippetManagerRequested();
+}
+
+void TfrmMain::InvokeSnippet(const QString& aSnippetName) {
+    const TSnippet snippet = fSnippetsRepository ? fSnippetsRepository->GetSnippet(aSnippetName) : TSnippet{};
+    TInvocation invocation;
+    invocation.LoadSnippet(snippet);
+    if (!invocation.Parameters().isEmpty()) {
+        TfrmInvoke dialog;
+        dialog.SetInvocation(&invocation);
+        CenterChildForm(this, &dialog);
+        if (dialog.exec() == QDialog::Accepted)
+            PutTextOnClipboard(invocation.RenderToString(), windowHandle());
+    } else {
+        PutTextOnClipboard(snippet.Code, windowHandle());
+    }
+    close();
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "store/SnippetsRepositoryUnit.h"
+
+#include <memory>
+
+#include <QString>
+#include <QWidget>
+
+class QAction;
+class QKeyEvent;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The quick search window: the program's main window. The user types a query, picks a hit with the
+// arrow keys and Enter; the snippet's text (rendered, when it has parameters) goes to the clipboard
+// and the window closes, which ends the program.
+class TfrmMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget* aParent = nullptr);
+    ~TfrmMain() override;
+
+    void SetSnippetRepository(std::shared_ptr<ISnippetsRepository> aValue);
+    void SetAppName(const QString& aValue);
+    void SetAppVersion(const QString& aValue);
+
+    void PlaceWindow();
+    void ArrangeForm();
+    void InvokeSnippet(const QString& aSnippetName);
+    void OpenSnippetManager();
+
+    // The text F1 shows: 20 lines, each ended by CR LF.
+    static QString SearchHelpText();
+
+    static constexpr int LIST_ITEM_HEIGHT = 15;
+    static constexpr int MAX_MATCHES = 50;
+
+    QLineEdit* txtSearchText;
+    QListWidget* lstSearchResults;
+    QPushButton* btnManageSnippets;
+    QAction* actionOpenSettings;
+
+signals:
+    // The window has closed: the program's run is over.
+    void Closed();
+    // The snippet manager was asked for (button or Alt+Enter).
+    void SnippetManagerRequested();
+
+protected:
+    bool event(QEvent* aEvent) override;
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+    void keyPressEvent(QKeyEvent* aEvent) override;
+    void closeEvent(QCloseEvent* aEvent) override;
+
+private:
+    void FormActivate();
+    void SetCaption();
+    bool WatchForKeypresses(QChar aKey);
+    int SelectedIndex() const;
+    void SelectIndex(int aIndex);
+    void ClearSelection();
+
+    void txtSearchTextChange();
+    void txtSearchTextEnter();
+    bool txtSearchTextKeyDown(int aKey, Qt::KeyboardModifiers aShift);
+    bool txtSearchTextKeyPress(QChar aKey);
+    bool lstSearchResultsKeyDown(int aKey, Qt::KeyboardModifiers aShift);
+    bool lstSearchResultsKeyPress(QChar aKey);
+    bool btnManageSnippetsKeyPress(QChar aKey);
+    void btnManageSnippetsClick();
+    void actionOpenSettingsExecute();
+
+    QString fAppVersion;
+    std::shared_ptr<ISnippetsRepository> fSnippetsRepository;
+    QString fAppName;
+    bool fClosed = false;
+};

@@ -1,0 +1,514 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the built quillet program in a real X server.
+
+Each run starts its own Xvfb and openbox on a free display, gives quillet a fresh temporary data
+folder, drives it with xdotool, reads the clipboard with xclip, and tears everything down again.
+Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing or the machine-wide single-instance
+name is held by a copy outside the test).
+
+Where the kernel allows it, the run moves into a network namespace of its own: Quillet's
+single-instance socket lives in the abstract namespace, which is per network namespace, so a
+Quillet the developer is running cannot meet the one under test.
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+SKIP = 77
+APP_ID = "Global\\37993432-8221-4DA8-B57F-3B9EA3254EBF"
+MAIN_TITLE = "Quillet (v1.12a)"
+TOOLS = ["Xvfb", "openbox", "xdotool", "xclip", "xprop"]
+NETNS_MARK = "QUILLET_E2E_OWN_NETNS"
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_for(predicate, timeout, what, interval=0.02):
+    """Polls predicate until it returns something true; fails after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+def crlf(*lines):
+    return "\r\n".join(lines)
+
+
+def snippet_file(pairs):
+    """The data file for (name, code) pairs: name line, code line with `~~~ for line breaks, CR LF."""
+    out = []
+    for name, code in pairs:
+        out.append(name)
+        out.append(code.replace("\r\n", "`~~~"))
+    return ("\r\n".join(out) + "\r\n").encode("utf-8")
+
+
+class Session:
+    """One X server with a window manager, and the quillet processes started on it."""
+
+    def __init__(self, quillet, slow):
+        self.quillet = quillet
+        self.slow = slow  # sanitizer builds start and react several times slower
+        self.tmp = tempfile.mkdtemp(prefix="quillet-e2e-")
+        self.processes = []
+        self.xvfb = None
+        self.display = None
+        self.env = None
+
+    # -- X server and window manager
+
+    def start(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.tmp, "xvfb.log"), "wb"))
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    raise Failure("Xvfb did not start; see " + os.path.join(self.tmp, "xvfb.log"))
+                number += chunk
+        self.display = ":" + number.decode().strip()
+
+        env = dict(os.environ)
+        for variable in ["WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS"]:
+            env.pop(variable, None)
+        env["DISPLAY"] = self.display
+        env["QT_QPA_PLATFORM"] = "xcb"
+        for name in ["home", "config", "runtime", "cache"]:
+            os.makedirs(os.path.join(self.tmp, name), mode=0o700)
+        env["HOME"] = os.path.join(self.tmp, "home")
+        env["XDG_CONFIG_HOME"] = os.path.join(self.tmp, "config")
+        env["XDG_RUNTIME_DIR"] = os.path.join(self.tmp, "runtime")
+        env["XDG_CACHE_HOME"] = os.path.join(self.tmp, "cache")
+        env["XDG_DATA_HOME"] = self.data_home("data")
+        self.env = env
+
+        self.spawn(["openbox", "--sm-disable"], log="openbox.log")
+        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]),
+                 10, "openbox to manage the screen")
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.kill()
+            process.wait()
+        if self.xvfb:
+            self.xvfb.kill()
+            self.xvfb.wait()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def spawn(self, command, log, env=None):
+        process = subprocess.Popen(command, env=env or self.env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL,
+                                   stderr=open(os.path.join(self.tmp, log), "wb"))
+        self.processes.append(process)
+        return process
+
+    def x(self, command, input_bytes=None, check_result=False):
+        """Runs an X client tool and returns its standard output as text ('' on failure)."""
+        result = subprocess.run(command, env=self.env, input=input_bytes, capture_output=True, timeout=30)
+        if check_result and result.returncode != 0:
+            raise Failure("%s failed: %s" % (" ".join(command), result.stderr.decode(errors="replace")))
+        return result.stdout.decode(errors="replace") if result.returncode == 0 else ""
+
+    # -- quillet
+
+    def data_home(self, name):
+        path = os.path.join(self.tmp, name)
+        os.makedirs(os.path.join(path, "Quillet"), exist_ok=True)
+        return path
+
+    def write_library(self, content, data_home=None):
+        path = os.path.join(data_home or self.env["XDG_DATA_HOME"], "Quillet", "snippets.txt")
+        with open(path, "wb") as f:
+            f.write(content)
+        return path
+
+    def launch(self, data_home=None, log="quillet.log"):
+        env = dict(self.env)
+        if data_home:
+            env["XDG_DATA_HOME"] = data_home
+        return self.spawn([self.quillet], log=log, env=env)
+
+    def log(self, name="quillet.log"):
+        try:
+            with open(os.path.join(self.tmp, name), "rb") as f:
+                return f.read().decode(errors="replace")
+        except OSError:
+            return ""
+
+    def timeout(self, seconds):
+        return seconds * (4 if self.slow else 1)
+
+    def wait_exit(self, process, seconds, what):
+        try:
+            return process.wait(timeout=self.timeout(seconds))
+        except subprocess.TimeoutExpired:
+            raise Failure("timed out waiting for " + what)
+
+    # -- windows and keys
+
+    def windows(self, title=None, pid=None):
+        command = ["xdotool", "search", "--onlyvisible"]
+        if pid is not None:
+            command += ["--pid", str(pid)]
+        if title is not None:
+            command += ["--name", "^" + title.replace("(", "\\(").replace(")", "\\)").replace(".", "\\.") + "$"]
+        elif pid is None:
+            command += ["--name", "."]
+        return [int(w) for w in self.x(command).split()]
+
+    def active_window(self):
+        out = self.x(["xdotool", "getactivewindow"]).strip()
+        return int(out) if out else None
+
+    def wait_active(self, title, seconds=10):
+        def found():
+            active = self.active_window()
+            return active if active in self.windows(title) else None
+        return wait_for(found, self.timeout(seconds), "an active window titled " + repr(title))
+
+    def window_state(self, window):
+        return self.x(["xprop", "-id", str(window), "WM_STATE", "_NET_WM_STATE"])
+
+    def type(self, text):
+        # Non-ASCII characters are dropped at short key delays.
+        delay = "80" if any(ord(c) > 127 for c in text) else "40"
+        self.x(["xdotool", "type", "--delay", delay, "--", text], check_result=True)
+
+    def key(self, *keys):
+        self.x(["xdotool", "key", "--delay", "40", "--"] + list(keys), check_result=True)
+
+    def clipboard(self):
+        """The clipboard's text as bytes, or None when nobody serves one."""
+        result = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"], env=self.env,
+                                capture_output=True, timeout=30)
+        return result.stdout if result.returncode == 0 else None
+
+    def set_clipboard(self, text):
+        # xclip stays in the background serving the text until it loses the clipboard or the
+        # server goes away.
+        subprocess.run(["xclip", "-i", "-selection", "clipboard"], env=self.env, input=text.encode("utf-8"),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30, check=True)
+        wait_for(lambda: self.clipboard() == text.encode("utf-8"), 10, "xclip to own the clipboard")
+
+
+# ---------------------------------------------------------------- the library used by the scenarios
+
+PLAIN_CODE = crlf('printf("%s\\n", path);', "    C:\\Users\\{{not\\}} escaped \\\\ kept", "done")
+TEMPLATE_CODE = crlf("Hello {{name}},", "this is {{me}}. Bye, {{ Name }}!")
+LIBRARY = snippet_file([
+    ("c-print-path", PLAIN_CODE),
+    ("greet-template", TEMPLATE_CODE),
+    ("git-log-graph", "git log --oneline --graph --decorate"),
+    ("sql-count", "SELECT COUNT(*) FROM {{table}};"),
+])
+
+
+def start_main_window(s, data_home=None):
+    process = s.launch(data_home)
+    window = s.wait_active(MAIN_TITLE)
+    return process, window
+
+
+def finish_hand_off(s, process):
+    """Takes the clipboard over, as another program would, and expects quillet to end cleanly."""
+    s.set_clipboard("taken over")
+    code = s.wait_exit(process, 10, "quillet to end once the clipboard was taken over")
+    check(code == 0, "quillet ended with %s after the hand-off; log:\n%s" % (code, s.log()))
+
+
+def expect_ended_leaving_clipboard(s, process, expected):
+    code = s.wait_exit(process, 10, "quillet to end")
+    check(code == 0, "exit code %s; log:\n%s" % (code, s.log()))
+    check(s.clipboard() == expected, "the clipboard changed to %r" % s.clipboard())
+
+
+# ---------------------------------------------------------------- scenarios
+
+def scenario_copy_plain(s):
+    s.write_library(LIBRARY)
+    process, _ = start_main_window(s)
+    s.type("print-pa")
+    s.key("Return")
+    wait_for(lambda: not s.windows(pid=process.pid), s.timeout(10), "the window to close")
+    expected = PLAIN_CODE.encode("utf-8")
+    got = wait_for(s.clipboard, s.timeout(10), "the clipboard")
+    check(got == expected, "clipboard holds %r, expected %r" % (got, expected))
+    finish_hand_off(s, process)
+
+
+def scenario_copy_rendered(s):
+    s.write_library(LIBRARY)
+    process, _ = start_main_window(s)
+    s.type("greet")
+    s.key("Return")
+    s.wait_active("Invoke Snippet - greet-template")
+    s.type("Zoë")
+    s.key("Tab")
+    s.type("Bob")
+    s.key("Return")
+    wait_for(lambda: not s.windows(pid=process.pid), s.timeout(10), "the windows to close")
+    expected = crlf("Hello Zoë,", "this is Bob. Bye, Zoë!").encode("utf-8")
+    got = wait_for(s.clipboard, s.timeout(10), "the clipboard")
+    check(got == expected, "clipboard holds %r, expected %r" % (got, expected))
+    finish_hand_off(s, process)
+
+
+def scenario_escape_search(s):
+    s.write_library(LIBRARY)
+    s.set_clipboard("before")
+    process, _ = start_main_window(s)
+    s.type("git")
+    s.key("Escape")
+    expect_ended_leaving_clipboard(s, process, b"before")
+
+
+def scenario_cancel_invoke(s):
+    s.write_library(LIBRARY)
+    s.set_clipboard("before")
+    process, _ = start_main_window(s)
+    s.type("sql")
+    s.key("Return")
+    s.wait_active("Invoke Snippet - sql-count")
+    s.type("users")
+    s.key("Escape")
+    expect_ended_leaving_clipboard(s, process, b"before")
+
+
+def scenario_tab_box_returns_to_first(s):
+    s.write_library(LIBRARY)
+    process, _ = start_main_window(s)
+    s.type("greet")
+    s.key("Return")
+    dialog = s.wait_active("Invoke Snippet - greet-template")
+    s.type("Ann")
+    s.key("Tab")
+    s.type("Bob")
+    s.key("ctrl+i")  # a typed tab character
+    box = s.wait_active("Quillet")
+    s.key("Return")
+    wait_for(lambda: box not in s.windows("Quillet"), s.timeout(10), "the TAB box to close")
+    wait_for(lambda: s.active_window() == dialog, s.timeout(10), "the dialog to be active again")
+    # Active again, the dialog is back on the first parameter with its value selected: typing
+    # replaces it, and the second keeps what was typed before the box.
+    s.type("Cy")
+    s.key("Return")
+    expected = crlf("Hello Cy,", "this is Bob. Bye, Cy!").encode("utf-8")
+    got = wait_for(s.clipboard, s.timeout(10), "the clipboard")
+    check(got == expected, "clipboard holds %r, expected %r" % (got, expected))
+    finish_hand_off(s, process)
+
+
+HELP_TEXT = "".join(line + "\r\n" for line in [
+    "---- Search Help ---- ",
+    "\tPress the \"/\" key anywhere on this form to enter the search box.",
+    "",
+    "\tPress UP and DOWN arrows to navigate the snippet names in the search results list.",
+    "",
+    "\tPress ENTER on the highlighted snippet to invoke it if it's parameterized or to copy it to the clipboard.",
+    "",
+    "\tPrefix your search with these special characters to change the search behavior:",
+    "\t" + " " * 8 + "TEXT  - CONTAINS search",
+    "\t" + " " * 8 + "#TEXT - CAMEL HUMPS search",
+    "\t" + " " * 16 + "Supports partial and out-of-order matching. Splits by \"-\", \"_\", \" \".",
+    "\t" + " " * 16 + "Example: \"#for para\" will match on snippet \"cs-foreach-loop-parallel\".",
+    "\t" + " " * 8 + "=TEXT - EXACT search.",
+    "\t" + " " * 8 + ">TEXT - STARTS WITH search",
+    "\t" + " " * 8 + "<TEXT - ENDS WITH search",
+    "\t" + " " * 8 + "|TEXT - ESCAPED search",
+    "\t" + " " * 16 + "Use this if your actual search text starts with \">\" or \"<\" or \"=\".",
+    "\t" + " " * 16 + "The \"|\" prefix is ignored, taking the place of the control prefix so other characters are "
+    "treated as text.",
+    "\t" + " " * 8 + "?TEXT - FUZZY search",
+    "\t" + " " * 16,
+])
+
+
+def scenario_help_box(s):
+    s.write_library(LIBRARY)
+    process, window = start_main_window(s)
+    s.type("git")
+    s.key("F1")
+    box = s.wait_active("Quillet")
+    s.key("ctrl+c")
+    got = wait_for(s.clipboard, s.timeout(10), "the help text on the clipboard").decode("utf-8", "replace")
+    check(("\n" + HELP_TEXT + "\n") in got, "the help box said %r" % got)
+    s.set_clipboard("taken over")
+    s.key("Return")
+    wait_for(lambda: box not in s.windows("Quillet"), s.timeout(10), "the help box to close")
+    wait_for(lambda: s.active_window() == window, s.timeout(10), "the search window to be active again")
+    s.key("Escape")
+    check(s.wait_exit(process, 10, "quillet to end") == 0, "quillet failed; log:\n" + s.log())
+
+
+def scenario_second_launch(s):
+    s.write_library(LIBRARY)
+    first, window = start_main_window(s)
+    s.x(["xdotool", "windowminimize", str(window)], check_result=True)
+    wait_for(lambda: "Iconic" in s.window_state(window), s.timeout(10), "the window to be minimised")
+
+    # The second copy gets a data folder with a corrupt file: had it loaded it, an error box would
+    # show, and the file would be read.
+    other = s.data_home("other")
+    s.write_library(b"only one line\r\n", data_home=other)
+    second = s.launch(data_home=other, log="second.log")
+    code = s.wait_exit(second, 10, "the second launch to end")
+    check(code == 0, "the second launch ended with %s; log:\n%s" % (code, s.log("second.log")))
+
+    wait_for(lambda: "Normal" in s.window_state(window), s.timeout(10), "the first window to be restored")
+    wait_for(lambda: s.active_window() == window, s.timeout(10), "the first window to be active")
+    check(s.windows(pid=second.pid) == [], "the second launch left a window")
+    check(s.windows(MAIN_TITLE) == [window], "windows titled Quillet: %r" % s.windows(MAIN_TITLE))
+    check(s.windows("Quillet") == [], "a message box appeared")
+    check(first.poll() is None, "the first copy ended")
+    s.key("Escape")
+    check(s.wait_exit(first, 10, "the first copy to end") == 0, "the first copy failed")
+
+
+def scenario_killed_copy(s):
+    s.write_library(LIBRARY)
+    first, _ = start_main_window(s)
+    first.send_signal(signal.SIGKILL)
+    first.wait()
+    second, _ = start_main_window(s)
+    s.key("Escape")
+    check(s.wait_exit(second, 10, "the new copy to end") == 0, "the new copy failed")
+
+
+def scenario_corrupt_file(s):
+    content = snippet_file([("a", "1")]) + b"dangling name\r\n"
+    path = s.write_library(content)
+    process = s.launch()
+    box = s.wait_active("Quillet")
+    check(s.windows(MAIN_TITLE) == [], "the main window showed before the message")
+    s.key("ctrl+c")  # a message box copies its text
+    got = wait_for(s.clipboard, s.timeout(10), "the message text on the clipboard").decode("utf-8", "replace")
+    check("\nError loading data - File is corrupt - invalid line count.\n" in got, "the message box said %r" % got)
+    s.set_clipboard("taken over")  # or quillet would stay to serve the copied message at the end
+    s.key("Return")
+    wait_for(lambda: box not in s.windows("Quillet"), s.timeout(10), "the message box to close")
+    s.wait_active(MAIN_TITLE)
+    s.type("a")
+    s.key("Escape")
+    check(s.wait_exit(process, 10, "quillet to end") == 0, "quillet failed; log:\n" + s.log())
+    with open(path, "rb") as f:
+        check(f.read() == content, "the data file changed")
+
+
+def scenario_clipboard_hand_off(s):
+    s.write_library(LIBRARY)
+    process, _ = start_main_window(s)
+    s.type("git-log")
+    s.key("Return")
+    wait_for(lambda: not s.windows(pid=process.pid), s.timeout(10), "the window to close")
+    expected = b"git log --oneline --graph --decorate"
+    # The text outlives the window: quillet serves it, windowless, for as long as nobody else
+    # takes the clipboard.
+    for _ in range(3):
+        check(s.clipboard() == expected, "clipboard holds %r" % s.clipboard())
+        check(process.poll() is None, "quillet ended while still owning the clipboard")
+        time.sleep(0.2)
+    check(s.windows(pid=process.pid) == [], "quillet shows a window while serving the clipboard")
+
+    # It no longer holds the single-instance name: a new launch opens its own window.
+    second, _ = start_main_window(s)
+    s.key("Escape")
+    check(s.wait_exit(second, 10, "the new copy to end") == 0, "the new copy failed")
+    check(process.poll() is None, "the first copy ended early")
+
+    finish_hand_off(s, process)
+    check(s.clipboard() == b"taken over", "the clipboard is not the new owner's")
+
+
+SCENARIOS = {name[len("scenario_"):]: function for name, function in globals().items()
+             if name.startswith("scenario_")}
+
+
+# ---------------------------------------------------------------- isolation and the run
+
+def name_held_outside():
+    try:
+        with open("/proc/net/unix") as f:
+            return any(line.rstrip().endswith("@" + APP_ID) for line in f)
+    except OSError:
+        return False
+
+
+def enter_own_network_namespace():
+    """Re-runs this script in a new network namespace when the kernel allows it."""
+    if os.environ.get(NETNS_MARK) or not shutil.which("unshare"):
+        return
+    unshare = ["unshare", "--net"] if os.geteuid() == 0 else ["unshare", "--user", "--map-root-user", "--net"]
+    if subprocess.run(unshare + ["true"], capture_output=True).returncode != 0:
+        return
+    env = dict(os.environ)
+    env[NETNS_MARK] = "1"
+    os.execvpe(unshare[0], unshare + [sys.executable] + sys.argv, env)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--quillet", required=True)
+    parser.add_argument("--scenario", required=True, choices=sorted(SCENARIOS))
+    parser.add_argument("--sanitized", action="store_true", help="the program was built with sanitizers")
+    args = parser.parse_args()
+
+    missing = [tool for tool in TOOLS if not shutil.which(tool)]
+    if missing:
+        print("SKIPPED: missing tools: " + ", ".join(missing) + " (scripts/install-deps.sh installs them)")
+        return SKIP
+    if not os.access(args.quillet, os.X_OK):
+        print("FAILED: no program at " + args.quillet)
+        return 1
+
+    enter_own_network_namespace()
+    if name_held_outside():
+        print("SKIPPED: a running Quillet holds the single-instance name and no private network namespace "
+              "could be made; close it to run this test")
+        return SKIP
+
+    session = Session(os.path.abspath(args.quillet), args.sanitized)
+    try:
+        session.start()
+        SCENARIOS[args.scenario](session)
+        print("PASSED: " + args.scenario)
+        return 0
+    except Failure as failure:
+        print("FAILED: %s: %s" % (args.scenario, failure))
+        for log in ["quillet.log", "second.log"]:
+            text = session.log(log)
+            if text:
+                print("---- %s\n%s" % (log, text))
+        return 1
+    except Exception:
+        traceback.print_exc()
+        return 1
+    finally:
+        session.stop()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
