@@ -85,6 +85,17 @@ TEST_F(InvokeDialogTest, OccurrencesWithTheSameTrimmedCaselessNameShareOneValue)
     EXPECT_EQ(parameters[3].Value, QStringLiteral("other"));
 }
 
+TEST_F(InvokeDialogTest, ADefaultSpanningLinesSurvivesConfirmingUnchanged) {
+    Open(QStringLiteral("<{{first\r\nsecond}}>\r\n{{x}}"));
+    EXPECT_EQ(Highlighted(), QStringLiteral("first\u2029second"));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Highlighted(), QStringLiteral("x"));
+    EXPECT_EQ(HighlightStart(), 15); // two line breaks before it, one character each in the preview
+    Key(Qt::Key_Return);
+    EXPECT_EQ(fDialog.result(), QDialog::Accepted);
+    EXPECT_EQ(fInvocation.RenderToString(), QStringLiteral("<first\r\nsecond>\r\nx"));
+}
+
 TEST_F(InvokeDialogTest, TabAndShiftTabWrapAroundAndNeverLeaveTheField) {
     Open(QStringLiteral("{{a}} {{b}} {{c}}"));
     Key(Qt::Key_Backtab, Qt::ShiftModifier);
