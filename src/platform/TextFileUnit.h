@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringView>
 
 // How a text file's bytes map to characters. teAnsi is the system's 8-bit code page: Windows' ANSI
 // code page there, Windows-1252 (the code page of files written on Western Windows) elsewhere.
@@ -33,6 +35,10 @@ TTextEncoding NewFileEncoding(const QString& aText);
 // aReadEncoding when aText fits it, else UTF-8 with a byte-order mark, so that writing a file back
 // in the encoding it was read in never replaces a character.
 TTextEncoding EncodingForSaving(const QString& aText, TTextEncoding aReadEncoding);
+
+// The lines of aText: CR LF, a lone LF and a lone CR each end a line; a last line without a break
+// still counts, and the break after the last line starts no further line. The views point into aText.
+QList<QStringView> SplitLines(QStringView aText);
 
 // Reads the whole file and decodes it by DetectEncoding. Throws EOSError (the system's text and the
 // path) when the file cannot be opened or read.

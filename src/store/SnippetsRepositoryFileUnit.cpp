@@ -6,27 +6,6 @@
 
 namespace {
 
-// CR LF, a lone LF and a lone CR each end a line; a last line without a break still counts, and the
-// break after the last line starts no further line.
-QList<QStringView> SplitLines(const QString& aText) {
-    QList<QStringView> lines;
-    const QStringView text(aText);
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = text.at(i);
-        if (ch != u'\r' && ch != u'\n')
-            continue;
-        lines.append(text.sliced(start, i - start));
-        if (ch == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append(text.sliced(start));
-    return lines;
-}
-
 const QString CRLF = QStringLiteral("\r\n");
 
 } // namespace
