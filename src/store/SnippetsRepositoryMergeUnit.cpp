@@ -2,6 +2,8 @@
 #include "core/ExceptionsUnit.h"
 #include "store/SnippetsRepositoryUnit.h"
 
+#include <QHash>
+
 TOperationResult TSnippetsRepository::GenerateImportPreview(const QString& aFilename,
                                                             QStringList& aIncomingList,
                                                             QStringList& aSkippingList,

@@ -2,43 +2,30 @@
 #include "store/SnippetsRepositoryUnit.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
-bool IsFuzzySeparator(char16_t aChar) {
-    return aChar == u' ' || aChar == u'-' || aChar == u'_' || aChar == u'\'' || aChar == u'"' ||
-           aChar == u'\t';
+// A plain scan for the first character, then a compare: names are short, and this beats the general
+// string search, whose set-up costs more than the scan of a name.
+bool Contains(QStringView aHaystack, QStringView aNeedle) {
+    const qsizetype n = aNeedle.size();
+    if (n == 0)
+        return true;
+    if (n > aHaystack.size())
+        return false;
+    const char16_t* h = aHaystack.utf16();
+    const char16_t* needle = aNeedle.utf16();
+    const char16_t first = needle[0];
+    const qsizetype last = aHaystack.size() - n;
+    for (qsizetype i = 0; i <= last; ++i)
+        if (h[i] == first && std::char_traits<char16_t>::compare(h + i + 1, needle + 1, size_t(n - 1)) == 0)
+            return true;
+    return false;
 }
 
 bool IsHumpSplitter(QChar aChar) {
     return aChar == u'-' || aChar == u'_' || aChar == u' ';
-}
-
-// aKey without the fuzzy separators, written into aBuffer so that a search allocates once, not once
-// per name.
-QStringView StripFuzzySeparators(QStringView aKey, std::u16string& aBuffer) {
-    aBuffer.clear();
-    for (const QChar ch : aKey)
-        if (!IsFuzzySeparator(ch.unicode()))
-            aBuffer.push_back(ch.unicode());
-    return QStringView(aBuffer.data(), qsizetype(aBuffer.size()));
-}
-
-// Every search hump occurs in at least one hump of aKey (pieces between splitters, empty ones kept).
-bool HumpsMatch(QStringView aKey, const QList<QStringView>& aSearchHumps) {
-    for (const QStringView searchHump : aSearchHumps) {
-        bool found = false;
-        qsizetype start = 0;
-        for (qsizetype i = 0; i <= aKey.size() && !found; ++i) {
-            if (i == aKey.size() || IsHumpSplitter(aKey.at(i))) {
-                found = aKey.sliced(start, i - start).contains(searchHump);
-                start = i + 1;
-            }
-        }
-        if (!found)
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -77,25 +64,30 @@ void TSnippetsRepository::Search(const QString& aText, QList<TSearchResult>& aMa
             searchKey.remove(0, 1);
     }
 
-    std::u16string fuzzySearchBuffer;
-    std::u16string fuzzyCompareBuffer;
-    QStringView fuzzySearchKey;
-    if (mode == ST_FUZZY)
-        fuzzySearchKey = StripFuzzySeparators(searchKey, fuzzySearchBuffer);
+    const QString fuzzySearchKey = mode == ST_FUZZY ? WithoutFuzzySeparators(searchKey) : QString();
     QList<QStringView> searchHumps;
-    if (mode == ST_HUMPS)
-        for (const QStringView hump : QStringView(searchKey).tokenize(u'-'))
-            for (const QStringView piece : hump.tokenize(u'_'))
-                for (const QStringView part : piece.tokenize(u' ', Qt::SkipEmptyParts))
-                    searchHumps.append(part);
+    if (mode == ST_HUMPS) {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= searchKey.size(); ++i) {
+            if (i == searchKey.size() || IsHumpSplitter(searchKey.at(i))) {
+                if (i > start)
+                    searchHumps.append(QStringView(searchKey).sliced(start, i - start));
+                start = i + 1;
+            }
+        }
+    }
 
     if (searchKey.isEmpty())
         return;
+    // An empty fuzzy key occurs nowhere.
+    if (mode == ST_FUZZY && fuzzySearchKey.isEmpty())
+        return;
 
-    // The keys the store keeps are exactly these compare keys: each name trimmed and lower-cased.
-    const QStringList& compareKeys = fIndex.Keys();
-    for (int j = 0; j < int(compareKeys.size()); ++j) {
-        const QString& compareKey = compareKeys.at(j);
+    // The kept keys are exactly the compare keys: each name trimmed and lower-cased.
+    const TPackedStrings& compareKeys = mode == ST_FUZZY ? fIndex.FuzzyKeys() : fIndex.SearchKeys();
+    const int count = compareKeys.Count();
+    for (int j = 0; j < count; ++j) {
+        const QStringView compareKey = compareKeys.At(j);
         bool matches = false;
         switch (mode) {
         case ST_STARTSWITH:
@@ -108,15 +100,21 @@ void TSnippetsRepository::Search(const QString& aText, QList<TSearchResult>& aMa
             matches = compareKey == searchKey;
             break;
         case ST_FUZZY:
-            // An empty fuzzy key occurs nowhere.
-            matches = !fuzzySearchKey.isEmpty() &&
-                      StripFuzzySeparators(compareKey, fuzzyCompareBuffer).contains(fuzzySearchKey);
+            matches = Contains(compareKey, fuzzySearchKey);
             break;
         case ST_HUMPS:
-            matches = HumpsMatch(compareKey, searchHumps);
+            // A search hump holds no splitter, so it occurs inside one of the name's humps exactly
+            // when it occurs in the name at all.
+            matches = true;
+            for (const QStringView searchHump : std::as_const(searchHumps)) {
+                if (!Contains(compareKey, searchHump)) {
+                    matches = false;
+                    break;
+                }
+            }
             break;
         default:
-            matches = compareKey.contains(searchKey);
+            matches = Contains(compareKey, searchKey);
             break;
         }
         if (!matches)

@@ -102,7 +102,7 @@ int TSnippetsRepository::GetSnippetIndex(const QString& aSnippetName) {
 void TSnippetsRepository::AppendSnippet(const QString& aName, const QString& aStoredCode) {
     fNames.append(aName);
     fCodes.append(aStoredCode);
-    fIndex.Append(aName);
+    fIndex.Append(fNames);
 }
 
 void TSnippetsRepository::ReplaceSnippets(const QStringList& aNames, const QStringList& aCodes) {

@@ -200,6 +200,20 @@ TEST_F(SnippetOperationsTest, LookupsStayTrueThroughEveryKindOfChange) {
                     ch = ch.toLower();
             ASSERT_EQ(store->SnippetExists(probe), names.contains(normalised)) << "step " << step;
         }
+        // Searches read kept keys too: plain and fuzzy.
+        for (const auto& [query, needle] : {std::pair{"A", "a"}, std::pair{"?ALP-HA", "alpha"}}) {
+            QList<TSearchResult> hits;
+            int count = 0;
+            store->Search(QString::fromUtf8(query), hits, 1000, count);
+            QList<int> expected;
+            for (int i = 0; i < names.size(); ++i)
+                if (key(names.at(i)).remove(u' ').contains(QString::fromUtf8(needle)))
+                    expected.append(i);
+            QList<int> found;
+            for (const TSearchResult& hit : hits)
+                found.append(hit.Index);
+            ASSERT_EQ(found, expected) << "step " << step << " query " << query;
+        }
     }
 }
 

@@ -1,0 +1,331 @@
+// The snippet store on generated libraries of 1,000 to 100,000 snippets with realistic names
+// (cs-foreach-loop-parallel) and a few code lines each: search in every mode beside the bare
+// floor of QString::contains, load, save, lookups, and an import of 20,000 snippets.
+#include "store/SnippetsRepositoryUnit.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QStringList LANGUAGES{"cs", "js", "py", "cpp", "go", "rs", "sql", "sh", "ts", "java", "kt", "rb"};
+const QStringList WORDS{"foreach", "loop",  "parallel", "async",  "list",    "dict",   "map",       "filter",
+                        "sort",    "http",  "client",   "server", "test",    "mock",   "file",      "read",
+                        "write",   "json",  "parse",    "regex",  "string",  "format", "date",      "time",
+                        "thread",  "lock",  "queue",    "retry",  "log",     "config", "env",       "path",
+                        "db",      "query", "insert",   "update", "delete",  "class",  "interface", "enum",
+                        "switch",  "try",   "catch",    "event",  "handler", "stream", "buffer",    "cache"};
+
+QTemporaryDir& Folder() {
+    static QTemporaryDir folder;
+    return folder;
+}
+
+// aCount distinct names, in random order, drawn from aRandom.
+QStringList GenerateNames(int aCount, QRandomGenerator& aRandom) {
+    QSet<QString> seen;
+    QStringList names;
+    while (names.size() < aCount) {
+        QString name = LANGUAGES.at(aRandom.bounded(LANGUAGES.size()));
+        const int words = 2 + aRandom.bounded(3);
+        for (int w = 0; w < words; ++w)
+            name += u'-' + WORDS.at(aRandom.bounded(WORDS.size()));
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            names.append(name);
+        }
+    }
+    return names;
+}
+
+QString CodeFor(const QString& aName, int aVariant) {
+    return QStringLiteral("// %1 (%2)\nforeach (var item in items)\n{\n    Process(item, options);\n}\n")
+        .arg(aName)
+        .arg(aVariant);
+}
+
+// Writes aNames with their code to a file in the store's format, through a store, so it is sorted.
+QString WriteLibrary(const QString& aFileName, const QStringList& aNames, int aVariant) {
+    const QString path = Folder().filePath(aFileName);
+    TSnippetsRepository store(path + QStringLiteral(".unused"));
+    QString error;
+    for (const QString& name : aNames)
+        store.AddSnippet(name, CodeFor(name, aVariant), error);
+    store.SaveToFile(path);
+    return path;
+}
+
+struct TLibrary {
+    QStringList Names;
+    QString Path;
+};
+
+// One generated library per size, made once per run.
+const TLibrary& Library(int aCount) {
+    static std::map<int, TLibrary> libraries;
+    auto it = libraries.find(aCount);
+    if (it == libraries.end()) {
+        QRandomGenerator random(aCount);
+        TLibrary library;
+        library.Names = GenerateNames(aCount, random);
+        library.Path = WriteLibrary(QStringLiteral("library-%1.txt").arg(aCount), library.Names, 0);
+        it = libraries.emplace(aCount, library).first;
+    }
+    return it->second;
+}
+
+std::shared_ptr<ISnippetsRepository> LoadedStore(int aCount) {
+    return std::make_shared<TSnippetsRepository>(Library(aCount).Path);
+}
+
+const char* const QUERIES[] = {
+    "loop", ">cs-foreach", "<parallel", "|async-", "=cs-foreach-loop-parallel", "?foreachloop", "#for par"};
+
+void BM_Search(benchmark::State& aState) {
+    auto store = LoadedStore(int(aState.range(0)));
+    const QString query = QString::fromUtf8(QUERIES[aState.range(1)]);
+    aState.SetLabel(QUERIES[aState.range(1)]);
+    QStringList matches;
+    int count = 0;
+    for (auto _ : aState) {
+        store->Search(query, matches, 50, count);
+        benchmark::DoNotOptimize(count);
+    }
+    aState.counters["matches"] = count;
+}
+BENCHMARK(BM_Search)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2, 3, 4, 5, 6}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The floor: a bare loop of QString::contains over names lower-cased beforehand.
+void BM_SearchFloor(benchmark::State& aState) {
+    QStringList lowered;
+    for (const QString& name : Library(int(aState.range(0))).Names)
+        lowered.append(QLocale::system().toLower(name));
+    const QString key = QStringLiteral("loop");
+    for (auto _ : aState) {
+        int count = 0;
+        for (const QString& name : lowered)
+            count += name.contains(key) ? 1 : 0;
+        benchmark::DoNotOptimize(count);
+    }
+}
+BENCHMARK(BM_SearchFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_Load(benchmark::State& aState) {
+    auto store = LoadedStore(int(aState.range(0)));
+    QString error;
+    for (auto _ : aState) {
+        if (!store->Load(error))
+            aState.SkipWithError("load failed");
+    }
+    aState.counters["bytes"] = double(QFile(Library(int(aState.range(0))).Path).size());
+}
+BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A file whose pairs are not in name order: the insertion sort at load does the work.
+void BM_LoadUnsorted(benchmark::State& aState) {
+    const int count = int(aState.range(0));
+    QRandomGenerator random(count + 1);
+    const QStringList names = GenerateNames(count, random);
+    QString text;
+    for (const QString& name : names)
+        text += name + QStringLiteral("\r\n") + CodeFor(name, 0).replace(u'\n', CODE_LINE_DELIMITER) +
+                QStringLiteral("\r\n");
+    const QString path = Folder().filePath(QStringLiteral("unsorted-%1.txt").arg(count));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+        aState.SkipWithError("cannot write the unsorted file");
+    file.close();
+    auto store = std::make_shared<TSnippetsRepository>(Folder().filePath(QStringLiteral("none.txt")));
+    QString error;
+    for (auto _ : aState) {
+        if (!store->LoadFromFile(path, error))
+            aState.SkipWithError("load failed");
+    }
+}
+BENCHMARK(BM_LoadUnsorted)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_Save(benchmark::State& aState) {
+    auto store = LoadedStore(int(aState.range(0)));
+    const QString path = Folder().filePath(QStringLiteral("saved-%1.txt").arg(aState.range(0)));
+    for (auto _ : aState) {
+        if (!store->SaveToFile(path).Successful)
+            aState.SkipWithError("save failed");
+    }
+}
+BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Lookups of names spread over the library, asked in another case than stored.
+void BM_GetSnippet(benchmark::State& aState) {
+    auto store = LoadedStore(int(aState.range(0)));
+    const QStringList& names = Library(int(aState.range(0))).Names;
+    QStringList probes;
+    for (int i = 0; i < 64; ++i)
+        probes.append(names.at(i * (names.size() / 64)).toUpper());
+    store->GetSnippet(probes.at(0)); // the first lookup builds the hash tables
+    int i = 0;
+    for (auto _ : aState) {
+        const TSnippet snippet = store->GetSnippet(probes.at(i++ % 64));
+        benchmark::DoNotOptimize(snippet.Code.size());
+    }
+}
+BENCHMARK(BM_GetSnippet)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_SnippetExists(benchmark::State& aState) {
+    auto store = LoadedStore(int(aState.range(0)));
+    const QStringList& names = Library(int(aState.range(0))).Names;
+    QStringList probes;
+    for (int i = 0; i < 64; ++i)
+        probes.append(QStringLiteral("  ") + names.at(i * (names.size() / 64)) +
+                      (i % 2 ? QStringLiteral("-x") : QString()));
+    store->SnippetExists(probes.at(0));
+    int i = 0;
+    for (auto _ : aState)
+        benchmark::DoNotOptimize(store->SnippetExists(probes.at(i++ % 64)));
+}
+BENCHMARK(BM_SnippetExists)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The first lookup after a change that moves positions (a delete) rebuilds the hash tables.
+void BM_LookupAfterDelete(benchmark::State& aState) {
+    auto store = LoadedStore(int(aState.range(0)));
+    const QStringList& names = Library(int(aState.range(0))).Names;
+    QString error;
+    int i = 0;
+    for (auto _ : aState) {
+        const QString name = names.at(i++ % names.size());
+        aState.PauseTiming();
+        store->SetSnippet(name, QStringLiteral("x"), error);
+        store->DeleteSnippet(name, error);
+        aState.ResumeTiming();
+        benchmark::DoNotOptimize(store->GetSnippet(names.at(0)).Code.size());
+    }
+}
+BENCHMARK(BM_LookupAfterDelete)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// 20,000 incoming snippets, 10,000 of them new and 10,000 identical to the library's.
+QString MergeFile() {
+    static QString path;
+    if (path.isEmpty()) {
+        const QStringList& names = Library(100000).Names;
+        QRandomGenerator random(7);
+        QSet<QString> existing(names.cbegin(), names.cend());
+        QStringList incoming = names.mid(0, 10000);
+        const QStringList candidates = GenerateNames(130000, random);
+        for (const QString& name : candidates) {
+            if (incoming.size() == 20000)
+                break;
+            if (!existing.contains(name))
+                incoming.append(name);
+        }
+        path = WriteLibrary(QStringLiteral("incoming.txt"), incoming, 0);
+    }
+    return path;
+}
+
+void BM_Merge20000Into100000(benchmark::State& aState) {
+    auto store = LoadedStore(100000);
+    const QString file = MergeFile();
+    QString error;
+    QStringList skipped, replaced, added;
+    TMergeResult result;
+    for (auto _ : aState) {
+        aState.PauseTiming();
+        store->Load(error);
+        aState.ResumeTiming();
+        result = store->MergeFromFile(file, msSkip, nullptr, skipped, replaced, added);
+    }
+    aState.counters["new"] = result.NewCount;
+    aState.counters["skipped"] = result.SkippedCount;
+}
+BENCHMARK(BM_Merge20000Into100000)->Unit(benchmark::kMillisecond);
+
+// The save after that merge sorts 10,000 appended names into place by insertion sort.
+void BM_SaveAfterMerge(benchmark::State& aState) {
+    auto store = LoadedStore(100000);
+    const QString file = MergeFile();
+    const QString path = Folder().filePath(QStringLiteral("merged.txt"));
+    QString error;
+    QStringList skipped, replaced, added;
+    for (auto _ : aState) {
+        aState.PauseTiming();
+        store->Load(error);
+        store->MergeFromFile(file, msSkip, nullptr, skipped, replaced, added);
+        aState.ResumeTiming();
+        store->SaveToFile(path);
+    }
+}
+BENCHMARK(BM_SaveAfterMerge)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A value in kB from /proc/self/status, such as VmRSS or VmHWM.
+double StatusKilobytes(const char* aField) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(aField))
+            return line.mid(qstrlen(aField) + 1).trimmed().split(' ').value(0).toDouble();
+    return -1;
+}
+
+// Run as `bench_store --hold-library=FILE`: a fresh process that loads FILE, builds every cache,
+// and prints the resident size and its peak in kB.
+int HoldLibrary(const QString& aPath) {
+    const double start = StatusKilobytes("VmRSS:");
+    auto store = std::make_shared<TSnippetsRepository>(aPath);
+    QStringList matches;
+    int count = 0;
+    store->Search(QStringLiteral("loop"), matches, 50, count);
+    store->Search(QStringLiteral("?loop"), matches, 50, count);
+    const bool found = !store->GetSnippet(matches.value(0)).Name.isEmpty();
+    std::printf("%.0f %.0f %.0f %d\n", start, StatusKilobytes("VmRSS:"), StatusKilobytes("VmHWM:"),
+                store->Count());
+    return found ? 0 : 1;
+}
+
+// Memory of a process that holds the library of 100,000 snippets with every cache built, measured in
+// a fresh process so that nothing else this program made counts.
+void BM_Memory100000(benchmark::State& aState) {
+    const QString path = Library(100000).Path;
+    for (auto _ : aState) {
+        QProcess holder;
+        holder.start(QStringLiteral("/proc/self/exe"), {QStringLiteral("--hold-library=") + path});
+        if (!holder.waitForFinished(60000) || holder.exitCode() != 0) {
+            aState.SkipWithError("the holding process failed");
+            return;
+        }
+        const QList<QByteArray> values = holder.readAllStandardOutput().trimmed().split(' ');
+        if (values.size() != 4 || values.at(3).toInt() != 100000) {
+            aState.SkipWithError("unexpected output of the holding process");
+            return;
+        }
+        aState.counters["start_MB"] = values.at(0).toDouble() / 1024;
+        aState.counters["holding_MB"] = values.at(1).toDouble() / 1024;
+        aState.counters["peak_MB"] = values.at(2).toDouble() / 1024;
+    }
+}
+BENCHMARK(BM_Memory100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const QByteArray hold("--hold-library=");
+    if (argc == 2 && QByteArray(argv[1]).startsWith(hold))
+        return HoldLibrary(QString::fromLocal8Bit(argv[1] + hold.size()));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
