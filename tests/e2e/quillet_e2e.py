@@ -24,7 +24,7 @@ import traceback
 SKIP = 77
 APP_ID = "Global\\37993432-8221-4DA8-B57F-3B9EA3254EBF"
 MAIN_TITLE = "Quillet (v1.12a)"
-TOOLS = ["Xvfb", "openbox", "xdotool", "xclip", "xprop"]
+TOOLS = ["Xvfb", "openbox", "xdotool", "xclip", "xprop", "xmessage"]
 NETNS_MARK = "QUILLET_E2E_OWN_NETNS"
 
 
@@ -77,6 +77,17 @@ class Session:
     # -- X server and window manager
 
     def start(self):
+        # Parallel servers can race for the same free display number; the loser simply tries again.
+        for attempt in range(3):
+            try:
+                self.start_server()
+                break
+            except Failure:
+                if attempt == 2:
+                    raise
+        self.start_session()
+
+    def start_server(self):
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
@@ -87,10 +98,12 @@ class Session:
             while not number.endswith(b"\n"):
                 chunk = pipe.read(1)
                 if not chunk:
-                    raise Failure("Xvfb did not start; see " + os.path.join(self.tmp, "xvfb.log"))
+                    self.xvfb.wait()
+                    raise Failure("Xvfb did not start: " + self.log("xvfb.log"))
                 number += chunk
         self.display = ":" + number.decode().strip()
 
+    def start_session(self):
         env = dict(os.environ)
         for variable in ["WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS"]:
             env.pop(variable, None)
@@ -103,11 +116,31 @@ class Session:
         env["XDG_RUNTIME_DIR"] = os.path.join(self.tmp, "runtime")
         env["XDG_CACHE_HOME"] = os.path.join(self.tmp, "cache")
         env["XDG_DATA_HOME"] = self.data_home("data")
+        # No session bus: connecting fails at once instead of trying to start one.
+        env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.tmp, "no-session-bus")
         self.env = env
 
         self.spawn(["openbox", "--sm-disable"], log="openbox.log")
         wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]),
                  10, "openbox to manage the screen")
+        self.wait_until_windows_are_managed()
+
+    def wait_until_windows_are_managed(self):
+        """Openbox announces itself before its start-up is over, and a window mapped in that moment
+        can stay unmanaged and unmapped for good. So a probe window has to come up managed and
+        active first; one that does not is replaced by another."""
+        for attempt in range(10):
+            probe = self.spawn(["xmessage", "-title", "quillet-e2e-probe", "probe"], log="probe.log")
+            try:
+                self.wait_active("quillet-e2e-probe", seconds=3)
+                probe.kill()
+                probe.wait()
+                wait_for(lambda: not self.windows("quillet-e2e-probe"), 10, "the probe window to go")
+                return
+            except Failure:
+                probe.kill()
+                probe.wait()
+        raise Failure("openbox never managed a window")
 
     def stop(self):
         for process in reversed(self.processes):
@@ -188,7 +221,18 @@ class Session:
         def found():
             active = self.active_window()
             return active if active in self.windows(title) else None
-        return wait_for(found, self.timeout(seconds), "an active window titled " + repr(title))
+        try:
+            return wait_for(found, self.timeout(seconds), "an active window titled " + repr(title))
+        except Failure as failure:
+            raise Failure("%s; windows shown: %s" % (failure, self.describe_windows()))
+
+    def describe_windows(self):
+        active = self.active_window()
+        shown = []
+        for window in self.windows():
+            name = self.x(["xdotool", "getwindowname", str(window)]).strip()
+            shown.append("%s%r" % ("*" if window == active else "", name))
+        return ", ".join(shown) or "none"
 
     def window_state(self, window):
         return self.x(["xprop", "-id", str(window), "WM_STATE", "_NET_WM_STATE"])
@@ -227,9 +271,27 @@ LIBRARY = snippet_file([
 ])
 
 
+def process_state(pid):
+    """What a running process is doing, for a failure message."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            state = f.read().split(")")[-1].split()[0]
+        with open("/proc/%d/wchan" % pid) as f:
+            wchan = f.read().strip()
+        return "state %s, waiting in %s" % (state, wchan or "-")
+    except OSError:
+        return "state unknown"
+
+
 def start_main_window(s, data_home=None):
     process = s.launch(data_home)
-    window = s.wait_active(MAIN_TITLE)
+    try:
+        window = s.wait_active(MAIN_TITLE)
+    except Failure as failure:
+        state = "ended with %s" % process.returncode
+        if process.poll() is None:
+            state = "still running, %s" % process_state(process.pid)
+        raise Failure("%s (quillet %s)" % (failure, state))
     return process, window
 
 
