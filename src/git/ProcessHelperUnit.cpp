@@ -1,6 +1,7 @@
 #include "git/ProcessHelperUnit.h"
 
 #include "core/ExceptionsUnit.h"
+#include "core/TextLinesUnit.h"
 #include "platform/ProcessExitCodeUnit.h"
 
 #include <QByteArray>
@@ -8,24 +9,6 @@
 #include <QStringList>
 
 namespace {
-
-QStringList SplitIntoLines(const QString& aText) {
-    QStringList lines;
-    qsizetype lineStart = 0;
-    const qsizetype length = aText.size();
-    for (qsizetype i = 0; i < length; ++i) {
-        const QChar c = aText.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(aText.mid(lineStart, i - lineStart));
-        if (c == u'\r' && i + 1 < length && aText.at(i + 1) == u'\n')
-            ++i;
-        lineStart = i + 1;
-    }
-    if (lineStart < length)
-        lines.append(aText.mid(lineStart));
-    return lines;
-}
 
 [[noreturn]] void ThrowStartFailure(const QString& aProgram, const QString& aCurrentDir,
                                     const QString& aReason) {
@@ -65,5 +48,5 @@ std::shared_ptr<IManagedStringList> GetProcessOutput(const QString& CommandLine,
 
     QByteArray output = process.readAll();
     output.removeIf([](char c) { return c == '\0'; });
-    return std::make_shared<TManagedStringList>(SplitIntoLines(QString::fromLocal8Bit(output)));
+    return std::make_shared<TManagedStringList>(SplitLinesToList(QString::fromLocal8Bit(output)));
 }

@@ -234,24 +234,6 @@ TTextEncoding EncodingForSaving(const QString& aText, TTextEncoding aReadEncodin
     return FitsEncoding(aText, aReadEncoding) ? aReadEncoding : teUtf8Bom;
 }
 
-QList<QStringView> SplitLines(QStringView aText) {
-    QList<QStringView> lines;
-    const qsizetype n = aText.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = aText.at(i);
-        if (ch != u'\r' && ch != u'\n')
-            continue;
-        lines.append(aText.sliced(start, i - start));
-        if (ch == u'\r' && i + 1 < n && aText.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append(aText.sliced(start));
-    return lines;
-}
-
 TTextFileContent ReadTextFile(const QString& aFilename) {
     QFile file(aFilename);
     if (!file.open(QIODevice::ReadOnly)) {

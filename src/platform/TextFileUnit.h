@@ -36,10 +36,6 @@ TTextEncoding NewFileEncoding(const QString& aText);
 // in the encoding it was read in never replaces a character.
 TTextEncoding EncodingForSaving(const QString& aText, TTextEncoding aReadEncoding);
 
-// The lines of aText: CR LF, a lone LF and a lone CR each end a line; a last line without a break
-// still counts, and the break after the last line starts no further line. The views point into aText.
-QList<QStringView> SplitLines(QStringView aText);
-
 // Reads the whole file and decodes it by DetectEncoding. Throws EOSError (the system's text and the
 // path) when the file cannot be opened or read.
 TTextFileContent ReadTextFile(const QString& aFilename);

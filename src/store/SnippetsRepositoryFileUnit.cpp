@@ -1,4 +1,5 @@
 // Loading and saving the store's data file.
+#include "core/TextLinesUnit.h"
 #include "platform/TextFileUnit.h"
 #include "store/SnippetsRepositoryUnit.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/ExceptionsUnit.h"
 #include "core/MessagesUnit.h"
+#include "core/TextLinesUnit.h"
 
 #include <algorithm>
 #include <limits>
@@ -28,25 +29,6 @@ QString UnclosedParameterMessage(int aRow, int aColumn) {
     return QStringLiteral("Parse error - unclosed {{ encountered (row %1, col%2).")
         .arg(aRow + 1)
         .arg(aColumn + 1);
-}
-
-// Appends the lines of aText to aList: CR LF, LF and CR each end a line, and a line break at the
-// very end opens no further line.
-void AppendLines(QStringView aText, QStringList& aList) {
-    qsizetype lineStart = 0;
-    qsizetype i = 0;
-    while (i < aText.size()) {
-        const QChar c = aText[i];
-        if (c == u'\r' || c == u'\n') {
-            aList.append(aText.sliced(lineStart, i - lineStart).toString());
-            i += (c == u'\r' && i + 1 < aText.size() && aText[i + 1] == u'\n') ? 2 : 1;
-            lineStart = i;
-        } else {
-            ++i;
-        }
-    }
-    if (lineStart < aText.size())
-        aList.append(aText.sliced(lineStart).toString());
 }
 
 } // namespace
@@ -155,6 +137,5 @@ QString TInvocation::RenderToString() {
 
 void TInvocation::RenderToList(QStringList& aList) {
     fRenderedCode = RenderToString();
-    aList.clear();
-    AppendLines(fRenderedCode, aList);
+    aList = SplitLinesToList(fRenderedCode);
 }

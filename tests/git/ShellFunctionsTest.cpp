@@ -1,6 +1,7 @@
 // The launchers start real programs: stand-ins on PATH that write down how they were started.
 #include "GitTestSupport.h"
 #include "git/ShellFunctionsUnit.h"
+#include "support/ScopedVariable.h"
 
 #include <functional>
 #include <optional>
@@ -16,31 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Sets one environment variable for as long as it lives.
-class TScopedVariable {
-public:
-    TScopedVariable(const char* aName, const std::optional<QString>& aValue) : fName(aName) {
-        if (qEnvironmentVariableIsSet(aName))
-            fOld = qgetenv(aName);
-        if (aValue)
-            qputenv(aName, aValue->toLocal8Bit());
-        else
-            qunsetenv(aName);
-    }
-    ~TScopedVariable() {
-        if (fOld)
-            qputenv(fName, *fOld);
-        else
-            qunsetenv(fName);
-    }
-    TScopedVariable(const TScopedVariable&) = delete;
-    TScopedVariable& operator=(const TScopedVariable&) = delete;
-
-private:
-    const char* fName;
-    std::optional<QByteArray> fOld;
-};
 
 struct LaunchCase {
     const char* Name;

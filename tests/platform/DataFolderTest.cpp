@@ -1,66 +1,40 @@
 #include "platform/DataFolderUnit.h"
+#include "support/ScopedVariable.h"
 
 #include <optional>
 #include <ostream>
-
-#include <QByteArray>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Sets or unsets environment variables for one test and restores them afterwards.
-class TEnvironmentGuard {
-public:
-    void Set(const char* aName, const std::optional<QByteArray>& aValue) {
-        fSaved.emplace_back(aName,
-                            qEnvironmentVariableIsSet(aName) ? std::optional(qgetenv(aName)) : std::nullopt);
-        Apply(aName, aValue);
-    }
-    ~TEnvironmentGuard() {
-        for (auto it = fSaved.rbegin(); it != fSaved.rend(); ++it)
-            Apply(it->first, it->second);
-    }
-
-private:
-    static void Apply(const char* aName, const std::optional<QByteArray>& aValue) {
-        if (aValue)
-            qputenv(aName, *aValue);
-        else
-            qunsetenv(aName);
-    }
-    std::vector<std::pair<const char*, std::optional<QByteArray>>> fSaved;
-};
-
 struct FolderCase {
-    std::optional<QByteArray> XdgDataHome;
-    std::optional<QByteArray> Home;
+    std::optional<QString> XdgDataHome;
+    std::optional<QString> Home;
     const char* Expected;
 };
 
 void PrintTo(const FolderCase& c, std::ostream* os) {
-    *os << (c.XdgDataHome ? c.XdgDataHome->constData() : "<unset>") << " | "
-        << (c.Home ? c.Home->constData() : "<unset>");
+    *os << (c.XdgDataHome ? c.XdgDataHome->toStdString() : "<unset>") << " | "
+        << (c.Home ? c.Home->toStdString() : "<unset>");
 }
 
 class DataFolderTest : public ::testing::TestWithParam<FolderCase> {};
 
 TEST_P(DataFolderTest, FollowsXdgThenHome) {
     const FolderCase c = GetParam();
-    TEnvironmentGuard env;
-    env.Set("XDG_DATA_HOME", c.XdgDataHome);
-    env.Set("HOME", c.Home);
+    const TScopedVariable xdg("XDG_DATA_HOME", c.XdgDataHome);
+    const TScopedVariable home("HOME", c.Home);
     EXPECT_EQ(QuilletDataFolder(), QString::fromUtf8(c.Expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, DataFolderTest,
-    ::testing::Values(FolderCase{QByteArray("/data/x"), QByteArray("/home/u"), "/data/x/Quillet"},
-                      FolderCase{QByteArray("/data/x/"), QByteArray("/home/u"), "/data/x/Quillet"},
-                      FolderCase{std::nullopt, QByteArray("/home/u"), "/home/u/.local/share/Quillet"},
-                      FolderCase{QByteArray(""), QByteArray("/home/u"), "/home/u/.local/share/Quillet"},
-                      FolderCase{QByteArray("relative"), QByteArray("/home/u"),
-                                 "/home/u/.local/share/Quillet"},
+    ::testing::Values(FolderCase{u"/data/x"_qs, u"/home/u"_qs, "/data/x/Quillet"},
+                      FolderCase{u"/data/x/"_qs, u"/home/u"_qs, "/data/x/Quillet"},
+                      FolderCase{std::nullopt, u"/home/u"_qs, "/home/u/.local/share/Quillet"},
+                      FolderCase{u""_qs, u"/home/u"_qs, "/home/u/.local/share/Quillet"},
+                      FolderCase{u"relative"_qs, u"/home/u"_qs, "/home/u/.local/share/Quillet"},
                       FolderCase{std::nullopt, std::nullopt, "Quillet"}));
 
 } // namespace

@@ -147,21 +147,6 @@ TEST(EncodingChoiceTest, NoCharacterIsEverReplaced) {
 #endif
 }
 
-TEST(SplitLinesTest, EveryKindOfBreakEndsALineAndTheLastBreakStartsNone) {
-    const auto split = [](const QString& aText) {
-        QStringList lines;
-        for (const QStringView line : SplitLines(aText))
-            lines.append(line.toString());
-        return lines;
-    };
-    EXPECT_EQ(split(QString()), QStringList());
-    EXPECT_EQ(split(QStringLiteral("a")), QStringList{"a"});
-    EXPECT_EQ(split(QStringLiteral("a\r\n")), QStringList{"a"});
-    EXPECT_EQ(split(QStringLiteral("a\r\n\r\n")), (QStringList{"a", ""}));
-    EXPECT_EQ(split(QStringLiteral("\n\r")), (QStringList{"", ""}));
-    EXPECT_EQ(split(QStringLiteral("a\rb\nc\r\nd")), (QStringList{"a", "b", "c", "d"}));
-}
-
 // --- Reading and saving files ---------------------------------------------------------------------
 
 class TextFileTest : public ::testing::Test {
