@@ -1,5 +1,7 @@
 #include "app/FormHelpersUnit.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QWidget>
 
 void CenterChildForm(const QWidget* aParentForm, QWidget* aChildForm) {
@@ -12,4 +14,20 @@ void CenterChildForm(const QWidget* aParentForm, QWidget* aChildForm) {
     if (top < 0)
         top = 0;
     aChildForm->move(left, top);
+}
+
+bool TFormActivation::IsFormActivation(const QWidget* aForm, const QEvent* aEvent) {
+    if (aEvent->type() == QEvent::WindowDeactivate) {
+        // A window of the program taking over is either already active or, while the window
+        // manager has yet to hand it the focus, the modal window just opened over this one.
+        const QWidget* active = QApplication::activeWindow();
+        const QWidget* modal = QApplication::activeModalWidget();
+        fLostToAnotherProgram = (!active || active == aForm) && (!modal || modal == aForm);
+        return false;
+    }
+    if (aEvent->type() != QEvent::WindowActivate)
+        return false;
+    const bool fromWithin = !fLostToAnotherProgram;
+    fLostToAnotherProgram = false;
+    return fromWithin;
 }

@@ -171,7 +171,7 @@ QString TfrmMain::SearchHelpText() {
 
 bool TfrmMain::event(QEvent* aEvent) {
     const bool result = QWidget::event(aEvent);
-    if (aEvent->type() == QEvent::WindowActivate)
+    if (fActivation.IsFormActivation(this, aEvent))
         FormActivate();
     return result;
 }

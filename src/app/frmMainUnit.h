@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FormHelpersUnit.h"
 #include "store/SnippetsRepositoryUnit.h"
 
 #include <memory>
@@ -76,4 +77,5 @@ private:
     std::shared_ptr<ISnippetsRepository> fSnippetsRepository;
     QString fAppName;
     bool fClosed = false;
+    TFormActivation fActivation;
 };

@@ -121,7 +121,7 @@ TfrmInvoke::TfrmInvoke(QWidget* aParent) : QDialog(aParent) {
 
 bool TfrmInvoke::event(QEvent* aEvent) {
     const bool result = QDialog::event(aEvent);
-    if (aEvent->type() == QEvent::WindowActivate)
+    if (fActivation.IsFormActivation(this, aEvent))
         FormActivate();
     return result;
 }

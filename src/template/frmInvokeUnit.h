@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/FormHelpersUnit.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -54,4 +56,5 @@ private:
     int fParmCount = 0;
     int fParmIndex = 0;
     QStringList fPreviewLines; // the lines of the last render, as the preview shows them
+    TFormActivation fActivation;
 };

@@ -394,6 +394,18 @@ TEST(QuickSearchLayout, CaptionControlsAndPlacement) {
     EXPECT_EQ(f.Form.frameGeometry().left(), (monitorWidth - f.Form.frameGeometry().width()) / 2);
 }
 
+// Only an activation from within the program places the window again; coming back from another
+// program leaves it where the user put it.
+TEST(QuickSearchLayout, ComingBackFromAnotherProgramDoesNotMoveTheWindow) {
+    QuickSearchFixture f(LIBRARY);
+    f.Form.move(3, 400);
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_FALSE(f.Form.isActiveWindow());
+    QApplication::setActiveWindow(&f.Form);
+    ASSERT_TRUE(f.Form.isActiveWindow());
+    EXPECT_EQ(f.Form.frameGeometry().topLeft(), QPoint(3, 400));
+}
+
 TEST(QuickSearchLayout, GainingTheFocusClearsTheListSelection) {
     QuickSearchFixture f(LIBRARY);
     f.Type(QStringLiteral("al"));

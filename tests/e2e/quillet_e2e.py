@@ -384,6 +384,31 @@ def scenario_tab_box_returns_to_first(s):
     finish_hand_off(s, process)
 
 
+def scenario_switch_away_and_back(s):
+    s.write_library(LIBRARY)
+    process, _ = start_main_window(s)
+    s.type("greet")
+    s.key("Return")
+    dialog = s.wait_active("Invoke Snippet - greet-template")
+    s.type("Ann")
+    s.key("Tab")
+    s.type("Bo")
+    # Another program takes the focus, as when the user goes to copy a value, and gives it back.
+    other = s.spawn(["xmessage", "-title", "quillet-e2e-elsewhere", "elsewhere"], log="elsewhere.log")
+    s.wait_active("quillet-e2e-elsewhere")
+    s.x(["xdotool", "windowactivate", "--sync", str(dialog)], check_result=True)
+    wait_for(lambda: s.active_window() == dialog, s.timeout(10), "the dialog to be active again")
+    # Still on the second parameter, the caret after what was typed there.
+    s.type("b")
+    s.key("Return")
+    expected = crlf("Hello Ann,", "this is Bob. Bye, Ann!").encode("utf-8")
+    got = wait_for(s.clipboard, s.timeout(10), "the clipboard")
+    check(got == expected, "clipboard holds %r, expected %r" % (got, expected))
+    other.kill()
+    other.wait()
+    finish_hand_off(s, process)
+
+
 HELP_TEXT = "".join(line + "\r\n" for line in [
     "---- Search Help ---- ",
     "\tPress the \"/\" key anywhere on this form to enter the search box.",

@@ -166,6 +166,21 @@ TEST_F(InvokeDialogTest, AfterTheTabBoxClosesTheFirstParameterIsCurrentAgainWith
     EXPECT_EQ(Preview(), QStringLiteral("one two"));
 }
 
+// Switching to another program and back is no activation of the dialog: the current parameter and
+// what was typed stay, so a value copied elsewhere is pasted where the user left off.
+TEST_F(InvokeDialogTest, ComingBackFromAnotherProgramKeepsTheCurrentParameter) {
+    Open(QStringLiteral("{{a}} {{b}} {{c}}"));
+    Key(Qt::Key_Tab);
+    Type(QStringLiteral("tw"));
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_FALSE(fDialog.isActiveWindow());
+    QApplication::setActiveWindow(&fDialog);
+    ASSERT_TRUE(fDialog.isActiveWindow());
+    EXPECT_EQ(Status(), QStringLiteral("(2 of 3): b"));
+    Type(QStringLiteral("o"));
+    EXPECT_EQ(Preview(), QStringLiteral("a two c"));
+}
+
 TEST_F(InvokeDialogTest, EnterInTheFieldConfirmsAndEscapeCancels) {
     Open(QStringLiteral("{{a}}"));
     Type(QStringLiteral("v"));
