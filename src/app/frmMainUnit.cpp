@@ -337,8 +337,15 @@ bool TfrmMain::eventFilter(QObject* aWatched, QEvent* aEvent) {
         if (aWatched == lstSearchResults)
             return lstSearchResultsKeyDown(key, shift) ||
                    (!typed.isNull() && lstSearchResultsKeyPress(typed));
-        if (aWatched == btnManageSnippets)
+        if (aWatched == btnManageSnippets) {
+            // A focused push button takes Enter as a click, as it does in a dialog; Qt does that
+            // only inside dialogs.
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && shift == Qt::NoModifier) {
+                btnManageSnippets->click();
+                return true;
+            }
             return !typed.isNull() && btnManageSnippetsKeyPress(typed);
+        }
     }
     return QWidget::eventFilter(aWatched, aEvent);
 }
