@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -326,7 +327,11 @@ bool TfrmMain::WatchForKeypresses(QChar aKey) {
 
 bool TfrmMain::eventFilter(QObject* aWatched, QEvent* aEvent) {
     if (aEvent->type() == QEvent::FocusIn && aWatched == txtSearchText) {
-        txtSearchTextEnter();
+        // Entering the box from another control counts; the window getting the focus back (after a
+        // message box, say) or a closed context menu returning it does not.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(aEvent)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            txtSearchTextEnter();
     } else if (aEvent->type() == QEvent::KeyPress) {
         auto* keyEvent = static_cast<QKeyEvent*>(aEvent);
         const int key = keyEvent->key();

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -423,6 +424,32 @@ TEST(QuickSearchLayout, GainingTheFocusClearsTheListSelection) {
     ASSERT_EQ(f.Selected(), 0);
     f.Form.txtSearchText->setFocus();
     EXPECT_EQ(f.Selected(), -1);
+}
+
+// Only the focus moving to the search box from another control clears the selection; the window
+// getting the focus back after a message box closed over it does not.
+TEST(QuickSearchLayout, TheSelectionSurvivesAMessageBox) {
+    QuickSearchFixture f(LIBRARY);
+    f.Type(QStringLiteral("al"));
+    QTest::keyClick(f.Form.txtSearchText, Qt::Key_Down);
+    QTest::keyClick(f.Form.txtSearchText, Qt::Key_Down);
+    ASSERT_EQ(f.Selected(), 1);
+    bool boxSeen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        boxSeen = qobject_cast<QMessageBox*>(box) != nullptr;
+        if (box)
+            QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::keyClick(f.Form.txtSearchText, Qt::Key_F1);
+    ASSERT_TRUE(boxSeen);
+    // The headless platform has no window manager to hand the activation back; do its part.
+    f.Form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Form));
+    ASSERT_EQ(QApplication::focusWidget(), f.Form.txtSearchText);
+    EXPECT_EQ(f.Selected(), 1);
+    QTest::keyClick(f.Form.txtSearchText, Qt::Key_Return);
+    EXPECT_EQ(QuickSearchFixture::Clipboard(), QStringLiteral("C:\\path\\{{not\\}}"));
 }
 
 // ---------------------------------------------------------------- help

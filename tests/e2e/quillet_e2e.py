@@ -437,7 +437,8 @@ HELP_TEXT = "".join(line + "\r\n" for line in [
 def scenario_help_box(s):
     s.write_library(LIBRARY)
     process, window = start_main_window(s)
-    s.type("git")
+    s.type("g")  # git-log-graph and greet-template
+    s.key("Down")
     s.key("F1")
     box = s.wait_active("Quillet")
     s.key("ctrl+c")
@@ -447,8 +448,14 @@ def scenario_help_box(s):
     s.key("Return")
     wait_for(lambda: box not in s.windows("Quillet"), s.timeout(10), "the help box to close")
     wait_for(lambda: s.active_window() == window, s.timeout(10), "the search window to be active again")
-    s.key("Escape")
-    check(s.wait_exit(process, 10, "quillet to end") == 0, "quillet failed; log:\n" + s.log())
+    # The hit selected before the box is still selected: Enter copies it.
+    s.key("Return")
+    wait_for(lambda: not s.windows(pid=process.pid), s.timeout(10), "the window to close")
+    expected = b"git log --oneline --graph --decorate"
+    got = wait_for(lambda: s.clipboard() if s.clipboard() != b"taken over" else None, s.timeout(10),
+                   "the clipboard")
+    check(got == expected, "clipboard holds %r, expected %r" % (got, expected))
+    finish_hand_off(s, process)
 
 
 def scenario_second_launch(s):
