@@ -302,6 +302,23 @@ def finish_hand_off(s, process):
     check(code == 0, "quillet ended with %s after the hand-off; log:\n%s" % (code, s.log()))
 
 
+def expect_copied(s, process, expected, replacing=None):
+    """Expects exactly `expected` (bytes) on the clipboard, in place of `replacing`, then hands it off."""
+    got = wait_for(lambda: s.clipboard() if s.clipboard() != replacing else None, s.timeout(10),
+                   "the clipboard")
+    check(got == expected, "clipboard holds %r, expected %r" % (got, expected))
+    finish_hand_off(s, process)
+
+
+def open_greet_dialog(s):
+    """Starts quillet on LIBRARY and invokes greet-template; returns the process and the dialog."""
+    s.write_library(LIBRARY)
+    process, _ = start_main_window(s)
+    s.type("greet")
+    s.key("Return")
+    return process, s.wait_active("Invoke Snippet - greet-template")
+
+
 def expect_ended_leaving_clipboard(s, process, expected):
     code = s.wait_exit(process, 10, "quillet to end")
     check(code == 0, "exit code %s; log:\n%s" % (code, s.log()))
@@ -316,27 +333,17 @@ def scenario_copy_plain(s):
     s.type("print-pa")
     s.key("Return")
     wait_for(lambda: not s.windows(pid=process.pid), s.timeout(10), "the window to close")
-    expected = PLAIN_CODE.encode("utf-8")
-    got = wait_for(s.clipboard, s.timeout(10), "the clipboard")
-    check(got == expected, "clipboard holds %r, expected %r" % (got, expected))
-    finish_hand_off(s, process)
+    expect_copied(s, process, PLAIN_CODE.encode("utf-8"))
 
 
 def scenario_copy_rendered(s):
-    s.write_library(LIBRARY)
-    process, _ = start_main_window(s)
-    s.type("greet")
-    s.key("Return")
-    s.wait_active("Invoke Snippet - greet-template")
+    process, _ = open_greet_dialog(s)
     s.type("Zoë")
     s.key("Tab")
     s.type("Bob")
     s.key("Return")
     wait_for(lambda: not s.windows(pid=process.pid), s.timeout(10), "the windows to close")
-    expected = crlf("Hello Zoë,", "this is Bob. Bye, Zoë!").encode("utf-8")
-    got = wait_for(s.clipboard, s.timeout(10), "the clipboard")
-    check(got == expected, "clipboard holds %r, expected %r" % (got, expected))
-    finish_hand_off(s, process)
+    expect_copied(s, process, crlf("Hello Zoë,", "this is Bob. Bye, Zoë!").encode("utf-8"))
 
 
 def scenario_escape_search(s):
@@ -361,11 +368,7 @@ def scenario_cancel_invoke(s):
 
 
 def scenario_tab_box_returns_to_first(s):
-    s.write_library(LIBRARY)
-    process, _ = start_main_window(s)
-    s.type("greet")
-    s.key("Return")
-    dialog = s.wait_active("Invoke Snippet - greet-template")
+    process, dialog = open_greet_dialog(s)
     s.type("Ann")
     s.key("Tab")
     s.type("Bob")
@@ -378,18 +381,11 @@ def scenario_tab_box_returns_to_first(s):
     # replaces it, and the second keeps what was typed before the box.
     s.type("Cy")
     s.key("Return")
-    expected = crlf("Hello Cy,", "this is Bob. Bye, Cy!").encode("utf-8")
-    got = wait_for(s.clipboard, s.timeout(10), "the clipboard")
-    check(got == expected, "clipboard holds %r, expected %r" % (got, expected))
-    finish_hand_off(s, process)
+    expect_copied(s, process, crlf("Hello Cy,", "this is Bob. Bye, Cy!").encode("utf-8"))
 
 
 def scenario_switch_away_and_back(s):
-    s.write_library(LIBRARY)
-    process, _ = start_main_window(s)
-    s.type("greet")
-    s.key("Return")
-    dialog = s.wait_active("Invoke Snippet - greet-template")
+    process, dialog = open_greet_dialog(s)
     s.type("Ann")
     s.key("Tab")
     s.type("Bo")
@@ -401,12 +397,9 @@ def scenario_switch_away_and_back(s):
     # Still on the second parameter, the caret after what was typed there.
     s.type("b")
     s.key("Return")
-    expected = crlf("Hello Ann,", "this is Bob. Bye, Ann!").encode("utf-8")
-    got = wait_for(s.clipboard, s.timeout(10), "the clipboard")
-    check(got == expected, "clipboard holds %r, expected %r" % (got, expected))
     other.kill()
     other.wait()
-    finish_hand_off(s, process)
+    expect_copied(s, process, crlf("Hello Ann,", "this is Bob. Bye, Ann!").encode("utf-8"))
 
 
 HELP_TEXT = "".join(line + "\r\n" for line in [
@@ -451,11 +444,7 @@ def scenario_help_box(s):
     # The hit selected before the box is still selected: Enter copies it.
     s.key("Return")
     wait_for(lambda: not s.windows(pid=process.pid), s.timeout(10), "the window to close")
-    expected = b"git log --oneline --graph --decorate"
-    got = wait_for(lambda: s.clipboard() if s.clipboard() != b"taken over" else None, s.timeout(10),
-                   "the clipboard")
-    check(got == expected, "clipboard holds %r, expected %r" % (got, expected))
-    finish_hand_off(s, process)
+    expect_copied(s, process, b"git log --oneline --graph --decorate", replacing=b"taken over")
 
 
 def scenario_second_launch(s):
