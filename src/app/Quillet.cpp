@@ -2,9 +2,10 @@
 #include "app/SingleInstanceUnit.h"
 #include "app/frmMainUnit.h"
 #include "core/MessagesUnit.h"
+#include "core/VersionUnit.h"
+#include "gui/StandardDialogsWidgets.h"
 #include "platform/ClipboardHandOffUnit.h"
 #include "platform/DataFolderUnit.h"
-#include "platform/StandardDialogsWidgets.h"
 #include "store/SnippetsRepositoryUnit.h"
 
 #include <exception>
@@ -15,7 +16,6 @@ namespace {
 const QString windowClassName = QStringLiteral("TfrmMain");
 const QString appId = QStringLiteral("Global\\37993432-8221-4DA8-B57F-3B9EA3254EBF");
 const QString appName = QStringLiteral("Quillet");
-const QString appVersion = QStringLiteral("1.12a");
 
 QString snippetsDatabaseFilename;
 std::shared_ptr<ISnippetsRepository> snippetsRepository;
@@ -32,7 +32,7 @@ int Run(TQuilletApplication& aApplication) {
 
     mainForm->SetSnippetRepository(snippetsRepository);
     mainForm->SetAppName(appName);
-    mainForm->SetAppVersion(appVersion);
+    mainForm->SetAppVersion(QUILLET_VERSION);
     mainForm->show();
     mainForm->activateWindow();
 

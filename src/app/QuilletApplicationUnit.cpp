@@ -1,6 +1,6 @@
 #include "app/QuilletApplicationUnit.h"
 
-#include "platform/StandardDialogsWidgets.h"
+#include "gui/StandardDialogsWidgets.h"
 
 #include <exception>
 

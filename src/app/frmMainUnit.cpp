@@ -1,8 +1,8 @@
 #include "app/frmMainUnit.h"
 
-#include "app/FormHelpersUnit.h"
+#include "gui/FormHelpersUnit.h"
+#include "gui/StandardDialogsWidgets.h"
 #include "platform/ClipboardHandOffUnit.h"
-#include "platform/StandardDialogsWidgets.h"
 #include "platform/WindowClassUnit.h"
 #include "template/InvocationUnit.h"
 #include "template/frmInvokeUnit.h"

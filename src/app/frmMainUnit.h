@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FormHelpersUnit.h"
+#include "gui/FormHelpersUnit.h"
 #include "store/SnippetsRepositoryUnit.h"
 
 #include <memory>

@@ -1,6 +1,7 @@
 #include "settings/IniFileUnit.h"
 
 #include "core/ExceptionsUnit.h"
+#include "core/TrimUnit.h"
 
 #include <QFileInfo>
 #include <QStringView>
@@ -14,14 +15,8 @@ bool IsBlank(QChar aChar) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f' || c == 0x1A;
 }
 
-QStringView TrimBlanks(QStringView aText) {
-    qsizetype start = 0;
-    qsizetype end = aText.size();
-    while (start < end && IsBlank(aText[start]))
-        ++start;
-    while (end > start && IsBlank(aText[end - 1]))
-        --end;
-    return aText.sliced(start, end - start);
+QStringView TrimProfileBlanks(QStringView aText) {
+    return TrimIf(aText, IsBlank);
 }
 
 char16_t AsciiLower(char16_t aChar) {
@@ -61,7 +56,7 @@ bool NeedsQuotes(const QString& aValue) {
 
 // A line without its line end and the blanks around it.
 QStringView ContentOf(const QString& aRaw) {
-    return TrimBlanks(QStringView(aRaw).chopped(aRaw.endsWith(u'\n') ? 1 : 0));
+    return TrimProfileBlanks(QStringView(aRaw).chopped(aRaw.endsWith(u'\n') ? 1 : 0));
 }
 
 QString LineEndOf(const QString& aRaw) {
@@ -91,12 +86,12 @@ TIniFile::TLine TIniFile::ParseLine(const QString& aRaw) {
     const qsizetype equals = content.indexOf(u'=');
     if (equals <= 0)
         return line;
-    const QStringView name = TrimBlanks(content.first(equals));
+    const QStringView name = TrimProfileBlanks(content.first(equals));
     if (name.isEmpty())
         return line;
     line.Kind = lkKey;
     line.Name = name.toString();
-    line.Value = TrimBlanks(content.sliced(equals + 1)).toString();
+    line.Value = TrimProfileBlanks(content.sliced(equals + 1)).toString();
     return line;
 }
 
@@ -153,7 +148,7 @@ QString TIniFile::Text() const {
 }
 
 QList<qsizetype> TIniFile::KeyLines(const QString& aSection) const {
-    const QStringView section = TrimBlanks(aSection);
+    const QStringView section = TrimProfileBlanks(aSection);
     QList<qsizetype> keys;
     bool inside = false;
     for (qsizetype i = 0; i < fLines.size(); ++i) {
@@ -174,7 +169,7 @@ qsizetype TIniFile::SectionEnd(qsizetype aHeader) const {
 }
 
 bool TIniFile::SectionExists(const QString& aSection) const {
-    const QStringView section = TrimBlanks(aSection);
+    const QStringView section = TrimProfileBlanks(aSection);
     for (const TLine& line : fLines)
         if (line.Kind == lkSection && SameName(line.Name, section))
             return true;
@@ -196,7 +191,7 @@ QStringList TIniFile::ReadSectionValues(const QString& aSection) const {
 }
 
 QString TIniFile::ReadString(const QString& aSection, const QString& aKey, const QString& aDefault) const {
-    const QStringView key = TrimBlanks(aKey);
+    const QStringView key = TrimProfileBlanks(aKey);
     for (const qsizetype i : KeyLines(aSection))
         if (SameName(fLines[i].Name, key))
             return ReadValue(fLines[i].Value);
@@ -215,8 +210,8 @@ void TIniFile::InsertLine(qsizetype aPosition, const QString& aContent) {
 }
 
 void TIniFile::WriteString(const QString& aSection, const QString& aKey, const QString& aValue) {
-    const QString section = TrimBlanks(aSection).toString();
-    const QString key = TrimBlanks(aKey).toString();
+    const QString section = TrimProfileBlanks(aSection).toString();
+    const QString key = TrimProfileBlanks(aKey).toString();
     if (section.isEmpty() || HasLineBreak(section) || key.isEmpty() || HasLineBreak(key) ||
         key.contains(u'=') || key.front() == u'[' || key.front() == u';')
         throw EQuilletException(
@@ -249,7 +244,7 @@ void TIniFile::WriteString(const QString& aSection, const QString& aKey, const Q
 }
 
 void TIniFile::EraseSection(const QString& aSection) {
-    const QStringView section = TrimBlanks(aSection);
+    const QStringView section = TrimProfileBlanks(aSection);
     QList<TLine> kept;
     for (qsizetype i = 0; i < fLines.size();) {
         if (fLines[i].Kind == lkSection && SameName(fLines[i].Name, section)) {

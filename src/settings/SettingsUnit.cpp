@@ -1,6 +1,7 @@
 #include "settings/SettingsUnit.h"
 
 #include "core/ExceptionsUnit.h"
+#include "core/TrimUnit.h"
 #include "platform/DataFolderUnit.h"
 #include "settings/IniFileUnit.h"
 
@@ -106,10 +107,6 @@ TOperationResult TSettingsRepository::Save(const std::shared_ptr<ISettings>& aSe
 
 QString TSettingsRepository::GetRepoPathFrom(const QString& aRepoString) {
     const qsizetype bar = aRepoString.indexOf(u'|');
-    QStringView path = bar < 0 ? QStringView(aRepoString) : QStringView(aRepoString).sliced(bar + 1);
-    while (!path.isEmpty() && path.front().unicode() <= u' ')
-        path = path.sliced(1);
-    while (!path.isEmpty() && path.back().unicode() <= u' ')
-        path.chop(1);
-    return path.toString();
+    const QStringView path = bar < 0 ? QStringView(aRepoString) : QStringView(aRepoString).sliced(bar + 1);
+    return TrimBlanks(path).toString();
 }

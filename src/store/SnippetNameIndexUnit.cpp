@@ -2,19 +2,6 @@
 
 #include <QLocale>
 
-QString TrimBlanks(const QString& s) {
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && s.at(end - 1).unicode() <= 0x20)
-        --end;
-    // A name with nothing to trim, the common case, shares its data instead of copying it.
-    if (begin == 0 && end == s.size())
-        return s;
-    return s.sliced(begin, end - begin);
-}
-
 QString LocaleLower(const QString& s) {
     // Lower-case ASCII letters, digits and punctuation are their own lower case in every locale
     // (the Turkish and Lithuanian rules touch only capitals and combining marks), so the stored

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "core/TrimUnit.h"
+
 #include <string>
 #include <vector>
 
 #include <QString>
 #include <QStringList>
-
-// `s` with every leading and trailing character at or below U+0020 removed. Unlike
-// QString::trimmed() this removes control characters and keeps non-ASCII spaces.
-QString TrimBlanks(const QString& s);
 
 // Lower-cased by the program's locale (QLocale::system()).
 QString LocaleLower(const QString& s);

@@ -1,6 +1,6 @@
 #include "template/frmInvokeUnit.h"
 
-#include "platform/StandardDialogsWidgets.h"
+#include "gui/StandardDialogsWidgets.h"
 #include "template/InvocationUnit.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "app/QuilletApplicationUnit.h"
 #include "core/ExceptionsUnit.h"
-#include "platform/StandardDialogsWidgets.h"
+#include "gui/StandardDialogsWidgets.h"
 
 #include <QEvent>
 #include <QObject>

@@ -1,5 +1,6 @@
 #include "app/frmMainUnit.h"
-#include "platform/StandardDialogsWidgets.h"
+#include "core/VersionUnit.h"
+#include "gui/StandardDialogsWidgets.h"
 #include "store/SnippetsRepositoryUnit.h"
 #include "support/MessageRecorder.h"
 #include "support/QtPrinters.h"
@@ -45,7 +46,7 @@ public:
         fStore = std::make_shared<TSnippetsRepository>(path);
         Form.SetSnippetRepository(fStore);
         Form.SetAppName(QStringLiteral("Quillet"));
-        Form.SetAppVersion(QStringLiteral("1.12a"));
+        Form.SetAppVersion(QUILLET_VERSION);
         QGuiApplication::clipboard()->setText(UNTOUCHED);
         Form.show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&Form));
@@ -387,7 +388,7 @@ TEST(QuickSearchLayout, TheWindowGrowsAndShrinksWithTheHits) {
 
 TEST(QuickSearchLayout, CaptionControlsAndPlacement) {
     QuickSearchFixture f(LIBRARY);
-    EXPECT_EQ(f.Form.windowTitle(), QStringLiteral("Quillet (v1.12a)"));
+    EXPECT_EQ(f.Form.windowTitle(), QStringLiteral("Quillet (v") + QUILLET_VERSION + QStringLiteral(")"));
     EXPECT_EQ(f.Form.objectName(), QStringLiteral("TfrmMain"));
     EXPECT_EQ(f.Form.width(), 386);
     EXPECT_EQ(f.Form.txtSearchText->placeholderText(), QStringLiteral("Press \"/\" to search..."));

@@ -23,7 +23,8 @@ import traceback
 
 SKIP = 77
 APP_ID = "Global\\37993432-8221-4DA8-B57F-3B9EA3254EBF"
-MAIN_TITLE = "Quillet (v1.12a)"
+# The main window's title; main() puts the built program's version in.
+MAIN_TITLE = "Quillet (v?)"
 TOOLS = ["Xvfb", "openbox", "xdotool", "xclip", "xprop", "xmessage"]
 NETNS_MARK = "QUILLET_E2E_OWN_NETNS"
 
@@ -557,7 +558,10 @@ def main():
     parser.add_argument("--quillet", required=True)
     parser.add_argument("--scenario", required=True, choices=sorted(SCENARIOS))
     parser.add_argument("--sanitized", action="store_true", help="the program was built with sanitizers")
+    parser.add_argument("--app-version", required=True, help="the version text the program shows")
     args = parser.parse_args()
+    global MAIN_TITLE
+    MAIN_TITLE = "Quillet (v%s)" % args.app_version
 
     missing = [tool for tool in TOOLS if not shutil.which(tool)]
     if missing:

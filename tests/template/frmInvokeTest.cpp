@@ -1,4 +1,4 @@
-#include "platform/StandardDialogsWidgets.h"
+#include "gui/StandardDialogsWidgets.h"
 #include "template/InvocationUnit.h"
 #include "template/frmInvokeUnit.h"
 

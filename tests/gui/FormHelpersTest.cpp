@@ -1,4 +1,4 @@
-#include "app/FormHelpersUnit.h"
+#include "gui/FormHelpersUnit.h"
 
 #include <ostream>
 

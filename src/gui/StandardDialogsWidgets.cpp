@@ -1,4 +1,4 @@
-#include "platform/StandardDialogsWidgets.h"
+#include "gui/StandardDialogsWidgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -89,8 +89,8 @@ void ShowStandardMessage(const QString& aText, QWidget* aParent) {
 bool ConfirmYesNo(const QString& aText, const QString& aCaption, QWidget* aParent) {
     if (TStandardDialogsScript* script = ActiveScript())
         return script->Take(TStandardDialogRequest{sdConfirmation, aCaption, aText, QString()}).Accepted;
-    QMessageBox box(QMessageBox::NoIcon, aCaption, aText, QMessageBox::Yes | QMessageBox::No,
-                    OwnerOf(aParent));
+    TCopyableMessageBox box(QMessageBox::NoIcon, aCaption, aText, QMessageBox::Yes | QMessageBox::No,
+                            OwnerOf(aParent));
     box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Yes;
 }
