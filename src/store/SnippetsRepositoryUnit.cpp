@@ -2,7 +2,7 @@
 
 #include "core/ExceptionsUnit.h"
 #include "core/MessagesUnit.h"
-#include "store/InsertionSortUnit.h"
+#include "store/NameSortUnit.h"
 
 #include <QFileInfo>
 
@@ -82,17 +82,9 @@ QString TSnippetsRepository::NormalizedSnippetName(const QString& aName) {
 
 void TSnippetsRepository::SortSnippetsByName(QStringList& aNamesList, QStringList& aCodesList,
                                              TSnippetNameIndex* aIndex) {
-    InsertionSort([&aNamesList]() { return int(aNamesList.size()); },
-                  [&aNamesList](int aIndex1, int aIndex2) {
-                      return QString::compare(aNamesList.at(aIndex1), aNamesList.at(aIndex2),
-                                              Qt::CaseSensitive);
-                  },
-                  [&aNamesList, &aCodesList, aIndex](int aIndex1, int aIndex2) {
-                      aNamesList.swapItemsAt(aIndex1, aIndex2);
-                      aCodesList.swapItemsAt(aIndex1, aIndex2);
-                      if (aIndex)
-                          aIndex->Swap(aIndex1, aIndex2);
-                  });
+    const std::vector<int> order = SortByName(aNamesList, aCodesList);
+    if (aIndex && !order.empty())
+        aIndex->Reorder(order);
 }
 
 int TSnippetsRepository::GetSnippetIndex(const QString& aSnippetName) {

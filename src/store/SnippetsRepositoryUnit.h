@@ -101,7 +101,7 @@ private:
     static QString SerializeCode(const QString& aCode);
     static QString DeserializeCode(const QString& aCode);
     static QString NormalizedSnippetName(const QString& aName);
-    // aIndex, when given, follows every swap.
+    // aIndex, when given, follows the new order.
     static void SortSnippetsByName(QStringList& aNamesList, QStringList& aCodesList,
                                    TSnippetNameIndex* aIndex = nullptr);
     int GetSnippetIndex(const QString& aSnippetName);
