@@ -4,6 +4,12 @@
 
 #include <cerrno>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -148,6 +154,93 @@ QString ResolveLinks(const QString& aFilename) {
     ThrowFileError(QStringLiteral("Cannot write file"), aFilename, EOSError::SystemErrorText(ELOOP), ELOOP);
 }
 
+// What stands at a path instead of a regular file, for the message that refuses it.
+QString NotARegularFile(const QString& aKind) {
+    return QStringLiteral("it is %1, not a regular file").arg(aKind);
+}
+
+#ifdef Q_OS_UNIX
+QString KindOf(mode_t aMode) {
+    if (S_ISDIR(aMode))
+        return NotARegularFile(QStringLiteral("a folder"));
+    if (S_ISFIFO(aMode))
+        return NotARegularFile(QStringLiteral("a named pipe"));
+    if (S_ISCHR(aMode) || S_ISBLK(aMode))
+        return NotARegularFile(QStringLiteral("a device"));
+    if (S_ISSOCK(aMode))
+        return NotARegularFile(QStringLiteral("a socket"));
+    return NotARegularFile(QStringLiteral("a special file"));
+}
+
+[[noreturn]] void ThrowCannotOpen(const QString& aFilename, int aErrorCode) {
+    const QFileInfo link(aFilename);
+    if (aErrorCode == ENOENT && link.isSymbolicLink())
+        ThrowFileError(QStringLiteral("Cannot open file"), aFilename,
+                       QStringLiteral("it is a link that points nowhere (%1)")
+                           .arg(QDir::toNativeSeparators(link.symLinkTarget())),
+                       aErrorCode);
+    ThrowFileError(QStringLiteral("Cannot open file"), aFilename, EOSError::SystemErrorText(aErrorCode),
+                   aErrorCode);
+}
+
+// The bytes of a regular file. Anything else is refused before a byte is read: opening a named pipe
+// waits for a writer and a device can read without end. The type is checked before opening, so
+// that no device is even opened, and again on the opened file, in case the path changed between.
+QByteArray ReadRegularFile(const QString& aFilename) {
+    const QByteArray path = QFile::encodeName(aFilename);
+    struct stat before {};
+    if (::stat(path.constData(), &before) != 0)
+        ThrowCannotOpen(aFilename, errno);
+    if (!S_ISREG(before.st_mode))
+        ThrowFileError(QStringLiteral("Cannot open file"), aFilename, KindOf(before.st_mode), EINVAL);
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (descriptor < 0)
+        ThrowCannotOpen(aFilename, errno);
+    struct stat opened {};
+    if (::fstat(descriptor, &opened) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        ThrowCannotOpen(aFilename, error);
+    }
+    if (!S_ISREG(opened.st_mode)) {
+        ::close(descriptor);
+        ThrowFileError(QStringLiteral("Cannot open file"), aFilename, KindOf(opened.st_mode), EINVAL);
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        ThrowFileError(QStringLiteral("Cannot open file"), aFilename, file.errorString(), EIO);
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        const int error = errno;
+        ThrowFileError(QStringLiteral("Cannot read file"), aFilename, file.errorString(), error);
+    }
+    return bytes;
+}
+#else
+QByteArray ReadRegularFile(const QString& aFilename) {
+    const QFileInfo info(aFilename);
+    if (info.exists() && !info.isFile())
+        ThrowFileError(
+            QStringLiteral("Cannot open file"), aFilename,
+            NotARegularFile(info.isDir() ? QStringLiteral("a folder") : QStringLiteral("a special file")),
+            EINVAL);
+    QFile file(aFilename);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const int error = errno;
+        ThrowFileError(QStringLiteral("Cannot open file"), aFilename, file.errorString(), error);
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        const int error = errno;
+        ThrowFileError(QStringLiteral("Cannot read file"), aFilename, file.errorString(), error);
+    }
+    return bytes;
+}
+#endif
+
 // A short write (a disk that fills up on the way) is retried, so that the next attempt fails with
 // the system's reason instead of leaving none.
 bool WriteAll(QSaveFile& aFile, const QByteArray& aBytes) {
@@ -235,20 +328,16 @@ TTextEncoding EncodingForSaving(const QString& aText, TTextEncoding aReadEncodin
 }
 
 TTextFileContent ReadTextFile(const QString& aFilename) {
-    QFile file(aFilename);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const int error = errno;
-        ThrowFileError(QStringLiteral("Cannot open file"), aFilename, file.errorString(), error);
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        const int error = errno;
-        ThrowFileError(QStringLiteral("Cannot read file"), aFilename, file.errorString(), error);
-    }
+    const QByteArray bytes = ReadRegularFile(aFilename);
     TTextFileContent content;
     content.Encoding = DetectEncoding(bytes);
     content.Text = DecodeText(bytes, content.Encoding);
     return content;
+}
+
+bool PathIsTaken(const QString& aFilename) {
+    const QFileInfo info(aFilename);
+    return info.exists() || info.isSymbolicLink();
 }
 
 void WriteTextFileSafely(const QString& aFilename, const QByteArray& aBytes) {

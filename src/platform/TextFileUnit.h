@@ -36,9 +36,14 @@ TTextEncoding NewFileEncoding(const QString& aText);
 // in the encoding it was read in never replaces a character.
 TTextEncoding EncodingForSaving(const QString& aText, TTextEncoding aReadEncoding);
 
-// Reads the whole file and decodes it by DetectEncoding. Throws EOSError (the system's text and the
+// Reads the whole file and decodes it by DetectEncoding. Only a regular file is read, links followed:
+// a folder, named pipe, device or socket in its place, or a link that points nowhere, throws EOSError
+// saying so, without waiting on it or reading from it. Throws EOSError (the system's text and the
 // path) when the file cannot be opened or read.
 TTextFileContent ReadTextFile(const QString& aFilename);
+
+// True when anything is at aFilename, a link that points nowhere included.
+bool PathIsTaken(const QString& aFilename);
 
 // Replaces the file with aBytes, never leaving a half-written one: the bytes go to a temporary file
 // beside the target, which is renamed over it. A symbolic link stays a link (its target is replaced,

@@ -38,7 +38,7 @@ bool TSnippetsRepository::LoadFromFile(const QString& aFilename, QString& aError
     // A load that fails has emptied the library; saving that over a file that still exists would
     // destroy it, so the store locks, as it does when the load at creation fails.
     const auto lockIfFileExists = [this, &aFilename]() {
-        if (QFileInfo::exists(aFilename))
+        if (PathIsTaken(aFilename))
             Lock();
     };
     QStringList names;

@@ -2,13 +2,14 @@
 
 #include "core/ExceptionsUnit.h"
 #include "core/MessagesUnit.h"
+#include "platform/TextFileUnit.h"
 #include "store/NameSortUnit.h"
 
-#include <QFileInfo>
-
 TSnippetsRepository::TSnippetsRepository(const QString& aFilename) : fFilename(aFilename) {
-    // QFileInfo::exists follows a link to its target; a dangling link counts as no file.
-    if (!QFileInfo::exists(fFilename))
+    // Only a path with nothing at all means a first run. A link that points nowhere is reported and
+    // locks the store like any unreadable file, or the first save would create its target's folders
+    // (on a drive that is not mounted, say).
+    if (!PathIsTaken(fFilename))
         return;
     // A file that cannot even be read is as untrustworthy as a corrupt one: report it and lock,
     // rather than let the exception end the program before it starts.
