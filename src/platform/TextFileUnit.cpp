@@ -122,19 +122,6 @@ bool FitsAnsi(const QString& aText) {
 #endif
 }
 
-// A lone surrogate cannot be written as UTF-8 and would come back as a replacement character.
-bool IsWellFormedUtf16(const QString& aText) {
-    const qsizetype n = aText.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = aText.at(i);
-        if (ch.isHighSurrogate() && i + 1 < n && aText.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (ch.isSurrogate())
-            return false;
-    }
-    return true;
-}
-
 [[noreturn]] void ThrowFileError(const QString& aWhat, const QString& aPath, const QString& aSystemText,
                                  int aErrorCode) {
     throw EOSError(QStringLiteral("%1 (%2) - %3").arg(aWhat, QDir::toNativeSeparators(aPath), aSystemText),
@@ -305,7 +292,7 @@ bool FitsEncoding(const QString& aText, TTextEncoding aEncoding) {
     switch (aEncoding) {
     case teUtf8:
     case teUtf8Bom:
-        return IsWellFormedUtf16(aText);
+        return FirstLoneSurrogate(aText) < 0;
     case teUtf16LE:
     case teUtf16BE:
         return true;
@@ -313,6 +300,18 @@ bool FitsEncoding(const QString& aText, TTextEncoding aEncoding) {
         return FitsAnsi(aText);
     }
     return false;
+}
+
+qsizetype FirstLoneSurrogate(const QString& aText) {
+    const qsizetype n = aText.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = aText.at(i);
+        if (ch.isHighSurrogate() && i + 1 < n && aText.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (ch.isSurrogate())
+            return i;
+    }
+    return -1;
 }
 
 TTextEncoding NewFileEncoding([[maybe_unused]] const QString& aText) {

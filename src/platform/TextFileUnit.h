@@ -28,6 +28,10 @@ QByteArray EncodeText(const QString& aText, TTextEncoding aEncoding);
 // True when every character of aText survives EncodeText in aEncoding.
 bool FitsEncoding(const QString& aText, TTextEncoding aEncoding);
 
+// Position of the first surrogate in aText that is not half of a pair, or -1. UTF-8 cannot hold one:
+// written, it would come back as another character.
+qsizetype FirstLoneSurrogate(const QString& aText);
+
 // The encoding of a file written from scratch: UTF-8 without a byte-order mark on Linux and macOS;
 // on Windows the ANSI code page when every character fits, else UTF-8 with a byte-order mark.
 TTextEncoding NewFileEncoding(const QString& aText);
