@@ -29,7 +29,8 @@ public:
 
     void PlaceWindow();
     void ArrangeForm();
-    void InvokeSnippet(const QString& aSnippetName);
+    // Invokes the hit in row aRow of the result list; always ends by closing the window.
+    void InvokeSnippet(int aRow);
     void OpenSnippetManager();
 
     // The text F1 shows: 20 lines, each ended by CR LF.
@@ -76,6 +77,8 @@ private:
     QString fAppVersion;
     std::shared_ptr<ISnippetsRepository> fSnippetsRepository;
     QString fAppName;
+    // The hits the result list shows, with their positions in the store.
+    QList<TSearchResult> fHits;
     bool fClosed = false;
     TFormActivation fActivation;
 };

@@ -179,12 +179,15 @@ void TSnippetsRepository::GetAllSnippetNames(QStringList& aStrings) {
 }
 
 TSnippet TSnippetsRepository::GetSnippet(const QString& aSnippetName) {
-    const int position = GetSnippetIndex(aSnippetName);
-    if (position < 0)
-        return TSnippet();
-    return TSnippet{NormalizedSnippetName(fNames.at(position)), DeserializeCode(fCodes.at(position))};
+    return GetSnippetAt(GetSnippetIndex(aSnippetName));
 }
 
 int TSnippetsRepository::Count() {
     return int(fNames.size());
+}
+
+TSnippet TSnippetsRepository::GetSnippetAt(int aIndex) {
+    if (aIndex < 0 || aIndex >= Count())
+        return TSnippet();
+    return TSnippet{NormalizedSnippetName(fNames.at(aIndex)), DeserializeCode(fCodes.at(aIndex))};
 }
