@@ -125,6 +125,10 @@ struct TerminalCase {
     const char* Shell;
 };
 
+void PrintTo(const TerminalCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class WindowsTerminalStartTest
     : public ::testing::TestWithParam<std::tuple<TerminalCase, const char* /* folder */>> {};
 
