@@ -1,9 +1,11 @@
 #include "app/SingleInstanceUnit.h"
 #include "platform/InstanceChannelUnit.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 
 #include <QCoreApplication>
@@ -173,6 +175,18 @@ int RawConnect(const QString& aChannelName, int aTimeoutMs = 2000) {
     return descriptor;
 }
 
+// fork(), the child keeping of this process's descriptors only the standard ones and aKeep: a copy
+// of the listening socket would keep the name taken after this process closed it.
+pid_t ForkChild(std::initializer_list<int> aKeep = {}) {
+    const pid_t child = fork();
+    if (child == 0) {
+        for (int descriptor = 3; descriptor < 4096; ++descriptor)
+            if (std::find(aKeep.begin(), aKeep.end(), descriptor) == aKeep.end())
+                close(descriptor);
+    }
+    return child;
+}
+
 // Runs aWork in a child process that has given up root for another user's identity; its result
 // comes back through a pipe. Given aChild, the child then waits, keeping what it holds, until
 // killed, and aChild receives its id.
@@ -180,9 +194,8 @@ char RunAsOtherUser(const std::function<char()>& aWork, pid_t* aChild = nullptr)
     int result[2];
     if (pipe(result) != 0)
         return '?';
-    const pid_t child = fork();
+    const pid_t child = ForkChild({result[1]});
     if (child == 0) {
-        close(result[0]);
         char answer = 'u';
         if (setgid(65534) == 0 && setuid(65534) == 0)
             answer = aWork();
@@ -335,7 +348,7 @@ private:
 
 // Runs aWork in a child process with the descriptor limit put back; its exit code.
 int RunInChild(const TDescriptorLimit& aLimit, const std::function<int()>& aWork, int aTimeoutMs) {
-    const pid_t child = fork();
+    const pid_t child = ForkChild();
     if (child == 0) {
         aLimit.Restore();
         _exit(aWork());
@@ -378,12 +391,14 @@ TEST(SingleInstance, AFloodOfIdleConnectionsLeavesTheFirstCopyServing) {
     int flood[2];
     ASSERT_EQ(pipe(flood), 0);
     TChildGuard flooder;
-    flooder.Child = fork();
+    flooder.Child = ForkChild({flood[1]});
     if (flooder.Child == 0) {
         limit.Restore();
+        // Each connection stays open and silent. One that is not taken within seconds means the
+        // copy stopped accepting.
         int connected = 0;
-        for (int i = 0; i < FLOOD; ++i)
-            connected += RawConnect(channel, 500) >= 0 ? 1 : 0; // kept open, silent
+        while (connected < FLOOD && RawConnect(channel, 5000) >= 0)
+            ++connected;
         (void)!write(flood[1], &connected, sizeof connected);
         for (;;)
             pause();
@@ -398,7 +413,7 @@ TEST(SingleInstance, AFloodOfIdleConnectionsLeavesTheFirstCopyServing) {
     ASSERT_EQ(read(flood[0], &connected, sizeof connected), ssize_t(sizeof connected))
         << "the flood never ended";
     close(flood[0]);
-    EXPECT_GT(connected, SPARE) << "the flood did not outnumber the descriptors";
+    EXPECT_EQ(connected, FLOOD) << "the first copy stopped taking connections";
     EXPECT_EQ(requests.count(), 0);
     EXPECT_TRUE(server.Listening());
 
@@ -419,7 +434,7 @@ TEST(SingleInstance, AKilledHolderLeavesTheNameFree) {
     const QString name = UniqueName();
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
+    const pid_t child = ForkChild({ready[1]});
     if (child == 0) {
         const bool claimed = ClaimInstanceChannel(UserInstanceChannelName(name)) == icClaimed;
         const char answer = claimed ? 'y' : 'n';
