@@ -121,7 +121,7 @@ def main():
 
     # A Quillet already running would take the measured launches for second copies.
     quillet_e2e.enter_own_network_namespace()
-    if quillet_e2e.name_held_outside():
+    if quillet_e2e.instance_name_held():
         sys.exit("a running Quillet holds the single-instance name; close it first")
 
     session = quillet_e2e.Session(os.path.abspath(args.quillet), slow=False)
