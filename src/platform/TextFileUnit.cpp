@@ -146,6 +146,15 @@ QString NotARegularFile(const QString& aKind) {
     return QStringLiteral("it is %1, not a regular file").arg(aKind);
 }
 
+QByteArray ReadAll(QFile& aFile, const QString& aFilename) {
+    const QByteArray bytes = aFile.readAll();
+    if (aFile.error() != QFileDevice::NoError) {
+        const int error = errno;
+        ThrowFileError(QStringLiteral("Cannot read file"), aFilename, aFile.errorString(), error);
+    }
+    return bytes;
+}
+
 #ifdef Q_OS_UNIX
 QString KindOf(mode_t aMode) {
     if (S_ISDIR(aMode))
@@ -199,12 +208,7 @@ QByteArray ReadRegularFile(const QString& aFilename) {
         ::close(descriptor);
         ThrowFileError(QStringLiteral("Cannot open file"), aFilename, file.errorString(), EIO);
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        const int error = errno;
-        ThrowFileError(QStringLiteral("Cannot read file"), aFilename, file.errorString(), error);
-    }
-    return bytes;
+    return ReadAll(file, aFilename);
 }
 #else
 QByteArray ReadRegularFile(const QString& aFilename) {
@@ -219,12 +223,7 @@ QByteArray ReadRegularFile(const QString& aFilename) {
         const int error = errno;
         ThrowFileError(QStringLiteral("Cannot open file"), aFilename, file.errorString(), error);
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        const int error = errno;
-        ThrowFileError(QStringLiteral("Cannot read file"), aFilename, file.errorString(), error);
-    }
-    return bytes;
+    return ReadAll(file, aFilename);
 }
 #endif
 

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <ostream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -107,37 +108,47 @@ TEST_P(SpecialDataFileTest, IsReportedAtOnceLocksTheStoreAndIsLeftAsItIs) {
     EXPECT_EQ(QDir(fDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, SpecialDataFileTest,
-    ::testing::Values(SpecialCase{"NamedPipe",
-                                  [](const QString& aPath, const QDir&) {
-                                      EXPECT_EQ(::mkfifo(QFile::encodeName(aPath).constData(), 0600), 0);
-                                      return QStringLiteral("it is a named pipe, not a regular file");
-                                  }},
-                      SpecialCase{"LinkToADevice",
-                                  [](const QString& aPath, const QDir&) {
-                                      EXPECT_TRUE(QFile::link(QStringLiteral("/dev/null"), aPath));
-                                      return QStringLiteral("it is a device, not a regular file");
-                                  }},
-                      SpecialCase{"Folder",
-                                  [](const QString& aPath, const QDir&) {
-                                      EXPECT_TRUE(QDir().mkpath(aPath));
-                                      return QStringLiteral("it is a folder, not a regular file");
-                                  }},
-                      SpecialCase{
-                          "LinkThatPointsNowhere",
-                          [](const QString& aPath, const QDir& aFolder) {
-                              // Its target lies in folders that do not exist, as on a drive not mounted.
-                              const QString target =
-                                  aFolder.filePath(QStringLiteral("unmounted/Quillet/snippets.txt"));
-                              EXPECT_TRUE(QFile::link(target, aPath));
-                              return QStringLiteral("it is a link that points nowhere (%1)").arg(target);
-                          }},
-                      SpecialCase{"LinkLoop", [](const QString& aPath, const QDir& aFolder) {
-                                      const QString other = aFolder.filePath(QStringLiteral("other.txt"));
-                                      EXPECT_TRUE(QFile::link(other, aPath));
-                                      EXPECT_TRUE(QFile::link(aPath, other));
-                                      return EOSError::SystemErrorText(ELOOP);
-                                  }}));
+QString MakePipe(const QString& aPath, const QDir&) {
+    EXPECT_EQ(::mkfifo(QFile::encodeName(aPath).constData(), 0600), 0);
+    return QStringLiteral("it is a named pipe, not a regular file");
+}
+
+QString MakeLinkToADevice(const QString& aPath, const QDir& aFolder) {
+    // A store that wrongly saved through the link would replace the device node, which root may do:
+    // root gets a null device of its own to link to.
+    QString device = QStringLiteral("/dev/null");
+    if (::geteuid() == 0) {
+        device = aFolder.filePath(QStringLiteral("null"));
+        EXPECT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
+    EXPECT_TRUE(QFile::link(device, aPath));
+    return QStringLiteral("it is a device, not a regular file");
+}
+
+QString MakeFolder(const QString& aPath, const QDir&) {
+    EXPECT_TRUE(QDir().mkpath(aPath));
+    return QStringLiteral("it is a folder, not a regular file");
+}
+
+QString MakeLinkThatPointsNowhere(const QString& aPath, const QDir& aFolder) {
+    // Its target lies in folders that do not exist, as on a drive that is not mounted.
+    const QString target = aFolder.filePath(QStringLiteral("unmounted/Quillet/snippets.txt"));
+    EXPECT_TRUE(QFile::link(target, aPath));
+    return QStringLiteral("it is a link that points nowhere (%1)").arg(target);
+}
+
+QString MakeLinkLoop(const QString& aPath, const QDir& aFolder) {
+    const QString other = aFolder.filePath(QStringLiteral("other.txt"));
+    EXPECT_TRUE(QFile::link(other, aPath));
+    EXPECT_TRUE(QFile::link(aPath, other));
+    return EOSError::SystemErrorText(ELOOP);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, SpecialDataFileTest,
+                         ::testing::Values(SpecialCase{"NamedPipe", MakePipe},
+                                           SpecialCase{"LinkToADevice", MakeLinkToADevice},
+                                           SpecialCase{"Folder", MakeFolder},
+                                           SpecialCase{"LinkThatPointsNowhere", MakeLinkThatPointsNowhere},
+                                           SpecialCase{"LinkLoop", MakeLinkLoop}));
 
 } // namespace
