@@ -258,7 +258,7 @@ void BM_Merge20000Into100000(benchmark::State& aState) {
 }
 BENCHMARK(BM_Merge20000Into100000)->Unit(benchmark::kMillisecond);
 
-// The save after that merge sorts 10,000 appended names into place by insertion sort.
+// The save after that merge sorts the 10,000 appended names into place.
 void BM_SaveAfterMerge(benchmark::State& aState) {
     auto store = LoadedStore(100000);
     const QString file = MergeFile();
