@@ -3,6 +3,7 @@
 #include "core/ExceptionsUnit.h"
 
 #include <cerrno>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -120,6 +121,25 @@ bool FitsAnsi(const QString& aText) {
             return false;
     return true;
 #endif
+}
+
+// Whether aText holds any surrogate (U+D800 to U+DFFF). Every save checks the whole library, so four
+// code units are tested at once: a lane is a surrogate when its top five bits are 11011.
+bool HasSurrogate(const QString& aText) {
+    const QChar* units = aText.constData();
+    const qsizetype n = aText.size();
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 word = 0;
+        std::memcpy(&word, units + i, sizeof word);
+        const quint64 lanes = (word & 0xF800F800F800F800ULL) ^ 0xD800D800D800D800ULL;
+        if ((lanes - 0x0001000100010001ULL) & ~lanes & 0x8000800080008000ULL)
+            return true;
+    }
+    for (; i < n; ++i)
+        if (units[i].isSurrogate())
+            return true;
+    return false;
 }
 
 [[noreturn]] void ThrowFileError(const QString& aWhat, const QString& aPath, const QString& aSystemText,
@@ -302,6 +322,8 @@ bool FitsEncoding(const QString& aText, TTextEncoding aEncoding) {
 }
 
 qsizetype FirstLoneSurrogate(const QString& aText) {
+    if (!HasSurrogate(aText))
+        return -1;
     const qsizetype n = aText.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar ch = aText.at(i);
