@@ -1,6 +1,7 @@
 // The snippet store on generated libraries of 1,000 to 100,000 snippets with realistic names
 // (cs-foreach-loop-parallel) and a few code lines each: search in every mode beside the bare
 // floor of QString::contains, load, save, lookups, and an import of 20,000 snippets.
+#include "store/NameSortUnit.h"
 #include "store/SnippetsRepositoryUnit.h"
 
 #include <algorithm>
@@ -163,6 +164,15 @@ void BM_LoadUnsorted(benchmark::State& aState) {
     }
 }
 BENCHMARK(BM_LoadUnsorted)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The name sort alone on names in random order, as a hand-made or generated file may hold them.
+void BM_NameSortOrder(benchmark::State& aState) {
+    QRandomGenerator random(int(aState.range(0)) + 2);
+    const QStringList names = GenerateNames(int(aState.range(0)), random);
+    for (auto _ : aState)
+        benchmark::DoNotOptimize(NameSortOrder(names).size());
+}
+BENCHMARK(BM_NameSortOrder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_Save(benchmark::State& aState) {
     auto store = LoadedStore(int(aState.range(0)));

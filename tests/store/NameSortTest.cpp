@@ -1,5 +1,6 @@
 // The name sort against the insertion sort it replaces: the same order, ties included.
 #include "StoreTestSupport.h"
+#include "core/TrimUnit.h"
 #include "store/InsertionSortUnit.h"
 #include "store/NameSortUnit.h"
 
@@ -13,19 +14,22 @@
 namespace {
 
 // Letters that make the cases the order depends on: capitals beside their small letters (ASCII and
-// not), letters whose small form is not a neighbour, a space and a digit, a character above the
-// surrogates (U+FF21) and a pair of surrogates (an emoji), which UTF-16 code units put before it.
+// not), letters whose small form is not a neighbour, a space, a digit and a NUL, a character above
+// the surrogates (U+FF21) and a pair of surrogates (an emoji), which UTF-16 code units put before it.
 const QStringList ALPHABET{QStringLiteral("a"),      QStringLiteral("A"), QStringLiteral("b"),
                            QStringLiteral("B"),      QStringLiteral("é"), QStringLiteral("É"),
                            QStringLiteral("ß"),      QStringLiteral("ẞ"), QStringLiteral("ω"),
                            QStringLiteral("Ω"),      QStringLiteral(" "), QStringLiteral("1"),
-                           QStringLiteral("\uFF21"), QStringLiteral("😀")};
+                           QStringLiteral("\uFF21"), QStringLiteral("😀"), QString(QChar(u'\0'))};
 
-// Short names from ALPHABET, so that duplicates and prefixes of one another are frequent.
+// Short names from ALPHABET, so that duplicates and prefixes of one another are frequent, after a
+// stem that is often one of a few of about eight units, where comparisons go past the first eight.
 QStringList RandomNames(QRandomGenerator& aRandom, int aCount) {
+    const QStringList stems{QString(), QStringLiteral("abcdefg"), QStringLiteral("abcdefg") + QChar(u'\0'),
+                            QStringLiteral("abcdefgh"), QStringLiteral("abcdefghA")};
     QStringList names;
     for (int i = 0; i < aCount; ++i) {
-        QString name;
+        QString name = aRandom.bounded(2) ? QString() : stems.at(aRandom.bounded(int(stems.size())));
         const int length = int(aRandom.bounded(4));
         for (int k = 0; k < length; ++k)
             name += ALPHABET.at(aRandom.bounded(int(ALPHABET.size())));
@@ -93,9 +97,9 @@ TEST_P(StableSortCostTest, ComparesNoMoreThanNLogNTimes) {
     constexpr int COUNT = 20000;
     const std::vector<int> keys = GetParam().Keys(COUNT);
     qint64 comparisons = 0;
-    const std::vector<int> order = StableSortOrder(COUNT, [&](int a, int b) {
+    const std::vector<int> order = StableSortOrder(keys, [&comparisons](int a, int b) {
         ++comparisons;
-        return keys[size_t(a)] < keys[size_t(b)];
+        return a < b;
     });
     if (GetParam().Sorted) {
         EXPECT_TRUE(order.empty());
@@ -152,7 +156,7 @@ TEST_F(NameSortStoreTest, AnUnsortedFileLoadsInTheInsertionSortsOrder) {
 
     QStringList expectedNames;
     for (const QString& name : names) {
-        QString normalised = name.trimmed();
+        QString normalised = TrimBlanks(name);
         for (QChar& c : normalised)
             if (c >= u'A' && c <= u'Z')
                 c = c.toLower();
