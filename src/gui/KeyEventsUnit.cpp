@@ -1,6 +1,27 @@
 #include "gui/KeyEventsUnit.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
+#include <QShortcutEvent>
+
+namespace {
+
+class TImmediateMnemonic : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override {
+        if (aEvent->type() != QEvent::Shortcut || static_cast<QShortcutEvent*>(aEvent)->isAmbiguous())
+            return false;
+        auto* button = static_cast<QAbstractButton*>(aWatched);
+        button->setFocus(Qt::ShortcutFocusReason);
+        button->click();
+        return true;
+    }
+};
+
+} // namespace
 
 Qt::KeyboardModifiers ShiftState(const QKeyEvent* aEvent) {
     return aEvent->modifiers() &
@@ -25,4 +46,8 @@ QChar TypedCharacter(const QKeyEvent* aEvent) {
         return QChar(aEvent->key() - Qt::Key_A + 1);
     const QString text = aEvent->text();
     return text.isEmpty() ? QChar() : text.at(0);
+}
+
+void ClickOnMnemonicAtOnce(QAbstractButton* aButton) {
+    aButton->installEventFilter(new TImmediateMnemonic(aButton));
 }

@@ -20,3 +20,10 @@ QChar TypedCharacter(const QKeyEvent* aEvent);
 inline bool IsEnterKey(int aKey) {
     return aKey == Qt::Key_Return || aKey == Qt::Key_Enter;
 }
+
+class QAbstractButton;
+
+// Alt plus a button's underlined letter normally clicks it a moment later, after showing it pressed.
+// An option chosen that way must count at once: the Enter that often follows within that moment would
+// otherwise confirm the dialog with the old choice. With this, the letter clicks aButton immediately.
+void ClickOnMnemonicAtOnce(QAbstractButton* aButton);

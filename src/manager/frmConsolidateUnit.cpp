@@ -1,6 +1,7 @@
 #include "manager/frmConsolidateUnit.h"
 
 #include "gui/FormStyleWidgets.h"
+#include "gui/KeyEventsUnit.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -110,6 +112,8 @@ TfrmConsolidate::TfrmConsolidate(QWidget* aParent) : QDialog(aParent) {
     formLayout->addWidget(pnlFooter);
     resize(624, 441);
 
+    for (QRadioButton* option : {radioKeepBoth, radioKeepLeft, radioKeepRight})
+        ClickOnMnemonicAtOnce(option);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(radioKeepBoth, &QRadioButton::clicked, this, [this] { ShowKeptSides(true, true); });
     connect(radioKeepLeft, &QRadioButton::clicked, this, [this] { ShowKeptSides(true, false); });
@@ -124,11 +128,13 @@ TConsolidationSelection TfrmConsolidate::Selection() const {
     return csKeepBoth;
 }
 
-bool TfrmConsolidate::event(QEvent* aEvent) {
-    const bool result = QDialog::event(aEvent);
-    if (fActivation.IsFormActivation(this, aEvent))
+void TfrmConsolidate::showEvent(QShowEvent* aEvent) {
+    QDialog::showEvent(aEvent);
+    // Set up as the dialog is shown, before it takes any key: the window manager's activation comes
+    // later, and keys typed meanwhile would be undone by a set-up run then. Nothing of ours opens over
+    // this dialog, so it is shown and activated once.
+    if (!aEvent->spontaneous())
         FormActivate();
-    return result;
 }
 
 void TfrmConsolidate::FormActivate() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/SnippetUnit.h"
-#include "gui/FormHelpersUnit.h"
 #include "manager/ManagerDialogsUnit.h"
 
 #include <QDialog>
@@ -25,7 +24,7 @@ public:
     TConsolidationSelection Selection() const;
 
 protected:
-    bool event(QEvent* aEvent) override;
+    void showEvent(QShowEvent* aEvent) override;
     void resizeEvent(QResizeEvent* aEvent) override;
 
 private:
@@ -46,5 +45,4 @@ private:
 
     TSnippet fLeftSnippet;
     TSnippet fRightSnippet;
-    TFormActivation fActivation;
 };

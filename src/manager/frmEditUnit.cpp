@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -86,11 +87,13 @@ QString TfrmEdit::Code() const {
     return EditorText(memoCode);
 }
 
-bool TfrmEdit::event(QEvent* aEvent) {
-    const bool result = QDialog::event(aEvent);
-    if (fActivation.IsFormActivation(this, aEvent))
+void TfrmEdit::showEvent(QShowEvent* aEvent) {
+    QDialog::showEvent(aEvent);
+    // Set up as the dialog is shown, before it takes any key: the window manager's activation comes
+    // later, and keys typed meanwhile would be undone by a set-up run then. Nothing of ours opens over
+    // this dialog, so it is shown and activated once.
+    if (!aEvent->spontaneous())
         FormActivate();
-    return result;
 }
 
 void TfrmEdit::FormActivate() {

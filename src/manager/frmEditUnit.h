@@ -1,7 +1,5 @@
 #pragma once
 
-#include "gui/FormHelpersUnit.h"
-
 #include <QDialog>
 
 class QLabel;
@@ -25,7 +23,7 @@ public:
     QString Code() const;
 
 protected:
-    bool event(QEvent* aEvent) override;
+    void showEvent(QShowEvent* aEvent) override;
     bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
 private:
@@ -35,5 +33,4 @@ private:
     QPlainTextEdit* memoCode;
     QPushButton* btnOk;
     QPushButton* btnCancel;
-    TFormActivation fActivation;
 };

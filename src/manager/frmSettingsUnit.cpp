@@ -16,6 +16,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStringListModel>
 #include <QVBoxLayout>
@@ -211,6 +212,14 @@ bool TfrmSettings::event(QEvent* aEvent) {
     if (fActivation.IsFormActivation(this, aEvent))
         FormActivate();
     return result;
+}
+
+void TfrmSettings::showEvent(QShowEvent* aEvent) {
+    QDialog::showEvent(aEvent);
+    // The list is filled before the window takes keys, so that a search typed at once finds its rows;
+    // the window manager's activation, which refills it again, comes later.
+    if (!aEvent->spontaneous())
+        ShowSnippets();
 }
 
 void TfrmSettings::FormActivate() {

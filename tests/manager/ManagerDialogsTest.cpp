@@ -140,8 +140,9 @@ TEST(ConsolidateDialogTest, TheSideToBeDeletedIsGreyed) {
 TEST(ConsolidateDialogTest, OkGivesTheChoiceAndTheCloseBoxNone) {
     QWidget owner;
     const TSnippet snippet{QStringLiteral("s"), QStringLiteral("c")};
+    // Alt+3 counts at once, also when Enter follows before a mnemonic's usual click would.
     WhenModal<TfrmConsolidate>([](TfrmConsolidate* aDialog) {
-        Find<QRadioButton>(aDialog, "radioKeepRight")->click();
+        QTest::keyClick(aDialog, Qt::Key_3, Qt::AltModifier);
         QTest::keyClick(aDialog, Qt::Key_Return);
     });
     EXPECT_EQ(RealManagerDialogs().ChooseConsolidation(&owner, snippet, snippet), std::optional(csKeepRight));
