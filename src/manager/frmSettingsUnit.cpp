@@ -130,6 +130,7 @@ void TfrmSettings::BuildForm() {
                      memoCode, pnlContent);
 
     auto* pnlButtons = new QWidget(this);
+    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
     btnNew = CreateCommandButton(QStringLiteral("&New..."), QStringLiteral("btnNew"), pnlButtons);
     btnEdit = CreateCommandButton(QStringLiteral("&Edit"), QStringLiteral("btnEdit"), pnlButtons);
     btnRename = CreateCommandButton(QStringLiteral("&Rename"), QStringLiteral("btnRename"), pnlButtons);
