@@ -1,5 +1,6 @@
 #include "manager/ManagerTestSupport.h"
 #include "manager/SaveAndLockUnit.h"
+#include "support/TmpfsMount.h"
 
 #include <functional>
 #include <optional>
@@ -435,6 +436,34 @@ TEST(SaveAndLockTest, AFailedSaveLocksTheStoreForEveryLaterSave) {
     EXPECT_TRUE(messages.at(0).contains(f.DataFile)) << messages.at(0).toStdString();
     EXPECT_EQ(messages.mid(1), (QStringList{LOCK_NOTICE, LOCKED, LOCK_NOTICE}));
     EXPECT_FALSE(QFile::exists(f.DataFile));
+}
+
+// On a full disk the old file survives whole: nothing is ever half-written.
+TEST(SaveAndLockTest, AFullDiskKeepsTheOldFileAndLocks) {
+    QTemporaryDir folder;
+    TTmpfsMount mount;
+    QString reason;
+    if (!mount.Mount(folder.path(), "size=64k", reason))
+        GTEST_SKIP() << reason.toStdString();
+    TScopedVariable dataHome("XDG_DATA_HOME", folder.filePath(QStringLiteral("xdg")));
+    const QString path = folder.filePath(QStringLiteral("snippets.txt"));
+    WriteBytes(path, SnippetFileBytes(LIBRARY));
+    auto store = std::make_shared<TSnippetsRepository>(path);
+    TStandardDialogsScript script;
+    TfrmSettings form(nullptr, store, QStringLiteral("Quillet"), QStringLiteral("1.0"));
+    form.ShowSnippets();
+    form.findChild<QLineEdit*>(QStringLiteral("txtSearch"))->setText(QStringLiteral("=beta"));
+    form.Dialogs().EditCode = [](QWidget*, const QString&, QString& aCode) {
+        aCode = QString(200000, u'x');
+        return true;
+    };
+    form.btnEditClick();
+    const QStringList messages = script.Messages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.at(0).contains(path)) << messages.at(0).toStdString();
+    EXPECT_EQ(messages.at(1), LOCK_NOTICE);
+    EXPECT_EQ(ReadBytes(path), SnippetFileBytes(LIBRARY));
+    EXPECT_FALSE(store->Save().Successful);
 }
 
 } // namespace
