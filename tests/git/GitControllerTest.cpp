@@ -268,15 +268,14 @@ TEST_F(RealGitTest, AMergeStoppedOnAFileBothSidesChangedIsInProgress) {
     EXPECT_EQ(status.Branch, QStringLiteral("main"));
 }
 
-TEST_F(RealGitTest, AMergeStoppedOnAFileBothSidesAddedRaisesTheConflictTypeMessage) {
+// A repository in the middle of a merge is where a user most needs the chooser's terminal buttons,
+// whatever kind of conflict stopped the merge.
+TEST_F(RealGitTest, AMergeStoppedOnAFileBothSidesAddedIsInProgress) {
     const QString repo = ConflictedMerge(false);
     TOperationResult result;
-    try {
-        Status(repo, result);
-        FAIL() << "no exception";
-    } catch (const EQuilletException& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Unexpected _ConflictType_ \"AA\".  Expected \"UU\"."));
-    }
+    const TGitStatus status = Status(repo, result).Status;
+    EXPECT_TRUE(result.Successful) << result.ErrorMessage.toStdString();
+    EXPECT_TRUE(status.MergeInProgress);
 }
 
 TEST_F(RealGitTest, TheRootOfASubfolderIsTheTopLevel) {
