@@ -56,14 +56,17 @@ void TfrmBrowseForSnippetFile::BuildForm() {
     lblGitStatus = new QLabel(GroupBox1);
     lblGitStatus->setObjectName(QStringLiteral("lblGitStatus"));
     lblGitStatus->setTextFormat(Qt::PlainText);
-    btnOpenInRepo = CreateButton(QStringLiteral("Browse Repo..."), QStringLiteral("btnOpenInRepo"), GroupBox1);
-    btnUseRepoPath = CreateButton(QStringLiteral("Use Repo Path"), QStringLiteral("btnUseRepoPath"), GroupBox1);
+    btnOpenInRepo =
+        CreateButton(QStringLiteral("Browse Repo..."), QStringLiteral("btnOpenInRepo"), GroupBox1);
+    btnUseRepoPath =
+        CreateButton(QStringLiteral("Use Repo Path"), QStringLiteral("btnUseRepoPath"), GroupBox1);
     auto* statusRow = new QHBoxLayout;
     statusRow->addWidget(lblGitStatus, 1);
     statusRow->addWidget(btnOpenInRepo);
     statusRow->addWidget(btnUseRepoPath);
 
-    const auto launcher = [this, GroupBox1](const QString& aCaption, const QString& aName, TLauncher aLauncher) {
+    const auto launcher = [this, GroupBox1](const QString& aCaption, const QString& aName,
+                                            TLauncher aLauncher) {
         QPushButton* button = CreateButton(aCaption, aName, GroupBox1);
         fLaunchers.append(TLauncherButton{button, aLauncher});
         connect(button, &QPushButton::clicked, this, [this, aLauncher] { LaunchClick(aLauncher); });
@@ -78,24 +81,25 @@ void TfrmBrowseForSnippetFile::BuildForm() {
                              QStringLiteral("btnOpenRepoWithPowerShell5AtWindowsTerminal"),
                              lnPowerShell5InWindowsTerminal),
                     0, 1);
-    grid->addWidget(launcher(QStringLiteral("CMD @ WT"), QStringLiteral("btnOpenRepoWithCmdAtWindowsTerminal"),
-                             lnCmdInWindowsTerminal),
+    grid->addWidget(launcher(QStringLiteral("CMD @ WT"),
+                             QStringLiteral("btnOpenRepoWithCmdAtWindowsTerminal"), lnCmdInWindowsTerminal),
                     0, 2);
     btnCopyRepoPath = CreateButton(QStringLiteral("Copy Path"), QStringLiteral("btnCopyRepoPath"), GroupBox1);
     grid->addWidget(btnCopyRepoPath, 0, 3);
     btnOpenGitRepoWithGitk =
         launcher(QStringLiteral("GitK"), QStringLiteral("btnOpenGitRepoWithGitk"), lnGitk);
     grid->addWidget(btnOpenGitRepoWithGitk, 0, 4);
-    grid->addWidget(launcher(QStringLiteral("PowerShell 7 @ CH"), QStringLiteral("btnOpenRepoWithPowerShell7AtConHost"),
-                             lnPowerShell7Classic),
+    grid->addWidget(launcher(QStringLiteral("PowerShell 7 @ CH"),
+                             QStringLiteral("btnOpenRepoWithPowerShell7AtConHost"), lnPowerShell7Classic),
                     1, 0);
-    grid->addWidget(launcher(QStringLiteral("PowerShell 5 @ CH"), QStringLiteral("btnOpenRepoWithPowerShell5AtConHost"),
-                             lnPowerShell5Classic),
+    grid->addWidget(launcher(QStringLiteral("PowerShell 5 @ CH"),
+                             QStringLiteral("btnOpenRepoWithPowerShell5AtConHost"), lnPowerShell5Classic),
                     1, 1);
     grid->addWidget(
-        launcher(QStringLiteral("CMD @ CH"), QStringLiteral("btnOpenRepoWithCmdAtConHost"), lnCmdClassic), 1, 2);
-    grid->addWidget(
-        launcher(QStringLiteral("Explorer"), QStringLiteral("btnOpenRepoInExplorer"), lnExplorer), 1, 3);
+        launcher(QStringLiteral("CMD @ CH"), QStringLiteral("btnOpenRepoWithCmdAtConHost"), lnCmdClassic), 1,
+        2);
+    grid->addWidget(launcher(QStringLiteral("Explorer"), QStringLiteral("btnOpenRepoInExplorer"), lnExplorer),
+                    1, 3);
 
     auto* groupLayout = new QVBoxLayout(GroupBox1);
     groupLayout->addWidget(cboRepos);
@@ -136,7 +140,8 @@ void TfrmBrowseForSnippetFile::BuildForm() {
     setMaximumHeight(273);
 
     connect(cboRepos, &QComboBox::currentIndexChanged, this, &TfrmBrowseForSnippetFile::RefreshGitStatus);
-    connect(txtSelectedFilename, &QLineEdit::textChanged, this, &TfrmBrowseForSnippetFile::txtSelectedFilenameChange);
+    connect(txtSelectedFilename, &QLineEdit::textChanged, this,
+            &TfrmBrowseForSnippetFile::txtSelectedFilenameChange);
     connect(btnOpen, &QPushButton::clicked, this, &TfrmBrowseForSnippetFile::btnOpenClick);
     connect(btnOpenInRepo, &QPushButton::clicked, this, &TfrmBrowseForSnippetFile::btnBrowseRepoClick);
     connect(btnUseRepoPath, &QPushButton::clicked, this, &TfrmBrowseForSnippetFile::btnUseRepoPathClick);
@@ -191,7 +196,8 @@ void TfrmBrowseForSnippetFile::RefreshGitStatus() {
     EnableGitRepoButtons(view.GitButtonsEnabled);
     lblGitStatus->setText(view.StatusText);
     for (const TLauncherButton& launcher : fLaunchers)
-        launcher.Button->setToolTip(selected ? TShellFunctions::CommandText(launcher.Launcher, folder) : QString());
+        launcher.Button->setToolTip(selected ? TShellFunctions::CommandText(launcher.Launcher, folder)
+                                             : QString());
 }
 
 void TfrmBrowseForSnippetFile::EnableRepoButtons(bool aEnabled) {

@@ -3,10 +3,13 @@
 #include "core/SnippetUnit.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QString>
 
+class ISettings;
+class ISnippetsRepository;
 class QWidget;
 
 enum TConsolidationSelection : quint8 { csKeepBoth, csKeepLeft, csKeepRight };
@@ -23,6 +26,18 @@ struct TManagerDialogs {
     std::function<std::optional<TConsolidationSelection>(QWidget* aOwner, const TSnippet& aLeft,
                                                          const TSnippet& aRight)>
         ChooseConsolidation;
+
+    // The snippet file chooser with aCaption, listing the data folder and aSettings' repositories. The
+    // chosen file, or empty when the user cancelled.
+    std::function<QString(QWidget* aOwner, const QString& aCaption,
+                          const std::shared_ptr<ISettings>& aSettings,
+                          const std::shared_ptr<ISnippetsRepository>& aSnippetsRepository)>
+        ChooseSnippetFile;
+
+    // The About dialog with the program's name and version and the three paths.
+    std::function<void(QWidget* aOwner, const QString& aAppName, const QString& aAppVersion,
+                       const QString& aDataDirectory, const QString& aDataFilename, const QString& aExePath)>
+        ShowAbout;
 };
 
 TManagerDialogs RealManagerDialogs();

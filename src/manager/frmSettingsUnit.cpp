@@ -62,7 +62,8 @@ TfrmSettings::TfrmSettings(QWidget* aOwner, std::shared_ptr<ISnippetsRepository>
         loaded = TOperationResult{false, QString::fromUtf8(e.what())};
     }
     if (!loaded.Successful) {
-        ShowStandardMessage(QStringLiteral("Failed to load settings: ") + loaded.ErrorMessage, this);
+        fSettingsError = QStringLiteral("Failed to load settings: ") + loaded.ErrorMessage;
+        ShowStandardMessage(fSettingsError, this);
         fSettings.reset();
     }
 
@@ -206,6 +207,8 @@ void TfrmSettings::BuildForm() {
     connect(btnDuplicate, &QPushButton::clicked, this, &TfrmSettings::btnDuplicateClick);
     connect(btnDelete, &QPushButton::clicked, this, &TfrmSettings::btnDeleteClick);
     connect(btnConsolidate, &QPushButton::clicked, this, &TfrmSettings::btnConsolidateClick);
+    connect(btnExport, &QPushButton::clicked, this, &TfrmSettings::btnExportClick);
+    connect(btnAbout, &QPushButton::clicked, this, &TfrmSettings::btnAboutClick);
 }
 
 bool TfrmSettings::event(QEvent* aEvent) {
@@ -251,6 +254,12 @@ void TfrmSettings::SelectRow(int aRow) {
 
 void TfrmSettings::SelectRowNamed(const QString& aName) {
     SelectRow(int(fNamesModel->stringList().indexOf(aName)));
+}
+
+bool TfrmSettings::SettingsLoaded() {
+    if (!fSettings)
+        ShowStandardMessage(fSettingsError, this);
+    return fSettings != nullptr;
 }
 
 void TfrmSettings::SetCode(const QString& aCode) {

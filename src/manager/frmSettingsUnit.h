@@ -50,6 +50,8 @@ public:
     void btnDeleteClick();
     void btnConsolidateClick();
     void ConsolidateDuplicateSnippets();
+    void btnExportClick();
+    void btnAboutClick();
 
 protected:
     bool event(QEvent* aEvent) override;
@@ -76,10 +78,13 @@ private:
     // Writes the selected name into the search box without searching for it.
     void WriteSelectedNameToSearchBox();
     void SetCode(const QString& aCode);
+    // Whether the settings are there for the file chooser; when they are not, says why.
+    bool SettingsLoaded();
 
     QString fAppName;
     QString fAppVersion;
     std::shared_ptr<ISettings> fSettings;
+    QString fSettingsError; // why fSettings is missing
     std::shared_ptr<ISnippetsRepository> fSnippetsRepository;
     bool fSuspendNameNavigation = false;
     // True while the program itself changes the list's selection, which is no click of the user's.
