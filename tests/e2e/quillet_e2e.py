@@ -26,7 +26,7 @@ SKIP = 77
 APP_ID = "Global\\37993432-8221-4DA8-B57F-3B9EA3254EBF"
 # The main window's title; main() puts the built program's version in.
 MAIN_TITLE = "Quillet (v?)"
-TOOLS = ["Xvfb", "openbox", "xdotool", "xclip", "xprop", "xmessage"]
+TOOLS = ["Xvfb", "openbox", "xdotool", "xclip", "xprop", "xmessage", "xwininfo"]
 NETNS_MARK = "QUILLET_E2E_OWN_NETNS"
 
 
@@ -575,6 +575,179 @@ def scenario_clipboard_hand_off(s):
 
     finish_hand_off(s, process)
     check(s.clipboard() == b"taken over", "the clipboard is not the new owner's")
+
+
+# ---------------------------------------------------------------- the snippet manager
+
+MANAGER_TITLE = "Snippet Manager"
+
+
+def open_manager(s, library=LIBRARY):
+    """Starts quillet on `library` and opens the manager with Alt+Enter."""
+    s.write_library(library)
+    process, main_window = start_main_window(s)
+    s.key("alt+Return")
+    return process, main_window, s.wait_active(MANAGER_TITLE)
+
+
+def wait_active_besides(s, title, other):
+    """The active window titled `title` that is not `other` (a box over a dialog of the same title)."""
+    def found():
+        active = s.active_window()
+        return active if active != other and active in s.windows(title) else None
+    return wait_for(found, s.timeout(10), "a second window titled " + repr(title))
+
+
+def library_on_disk(s):
+    with open(os.path.join(s.env["XDG_DATA_HOME"], "Quillet", "snippets.txt"), "rb") as f:
+        return f.read()
+
+
+def client_height(s, window):
+    out = s.x(["xwininfo", "-id", str(window)])
+    for line in out.splitlines():
+        if line.strip().startswith("Height:"):
+            return int(line.split(":")[1])
+    raise Failure("no height for window %s" % window)
+
+
+def scenario_manager_new_and_copy(s):
+    process, main_window, manager = open_manager(s)
+    s.key("alt+n")
+    s.wait_active("New Snippet")
+    s.type("py-loop")
+    s.key("Return")
+    s.wait_active("Edit Snippet")
+    s.type("for item in items:")
+    s.key("Return", "Tab")
+    s.type("print(item)")
+    s.key("alt+o")
+    wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
+    expected = snippet_file([("c-print-path", PLAIN_CODE), ("git-log-graph", "git log --oneline --graph --decorate"),
+                             ("greet-template", TEMPLATE_CODE), ("py-loop", crlf("for item in items:", "\tprint(item)")),
+                             ("sql-count", "SELECT COUNT(*) FROM {{table}};")])
+    check(library_on_disk(s) == expected, "the data file holds %r" % library_on_disk(s))
+    s.key("Escape")
+    wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
+    s.type("py-loop")
+    s.key("Return")
+    expect_copied(s, process, crlf("for item in items:", "\tprint(item)").encode("utf-8"))
+
+
+def scenario_manager_rename_and_delete(s):
+    process, main_window, manager = open_manager(s)
+    s.type("=git-log-graph")
+    s.key("alt+r")
+    s.wait_active("Rename snippet: git-log-graph")
+    s.key("ctrl+a")
+    s.type("git-history")
+    s.key("Return")
+    wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
+    s.key("slash")
+    s.type("=sql-count")
+    s.key("alt+d")
+    s.wait_active("Delete Snippet")
+    s.key("Return")  # Yes
+    wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
+    expected = snippet_file([("c-print-path", PLAIN_CODE), ("git-history", "git log --oneline --graph --decorate"),
+                             ("greet-template", TEMPLATE_CODE)])
+    check(library_on_disk(s) == expected, "the data file holds %r" % library_on_disk(s))
+    s.key("Escape")
+    wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
+    # The window grows by one row per hit: the old names find nothing, the new one is there.
+    empty = client_height(s, main_window)
+    s.type("=git-log-graph")
+    time.sleep(0.3)
+    check(client_height(s, main_window) == empty, "the old name still finds a snippet")
+    s.key("ctrl+Return")
+    s.type("=sql-count")
+    time.sleep(0.3)
+    check(client_height(s, main_window) == empty, "the deleted snippet is still found")
+    s.key("ctrl+Return")
+    s.type("=git-history")
+    wait_for(lambda: client_height(s, main_window) == empty + 15, s.timeout(10), "the renamed snippet as a hit")
+    s.key("Return")
+    expect_copied(s, process, b"git log --oneline --graph --decorate")
+
+
+def scenario_manager_consolidate(s):
+    same = crlf("SELECT *", "FROM t;")
+    library = snippet_file([("select-all", same), ("select-star", same), ("sql-count", "SELECT COUNT(*) FROM t;")])
+    process, main_window, manager = open_manager(s, library)
+    s.key("alt+c")
+    pair = s.wait_active("Consolidate Duplicate Snippets")
+    s.key("alt+2")  # keep the left one, select-all
+    s.key("Return")
+    confirmation = wait_active_besides(s, "Consolidate Duplicate Snippets", pair)
+    s.key("Return")  # Yes
+    report = wait_active_besides(s, "Quillet", main_window)
+    s.key("Return")
+    wait_for(lambda: report not in s.windows("Quillet"), s.timeout(10), "the report to close")
+    wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
+    expected = snippet_file([("select-all", same), ("sql-count", "SELECT COUNT(*) FROM t;")])
+    check(library_on_disk(s) == expected, "the data file holds %r" % library_on_disk(s))
+    check(confirmation not in s.windows(), "the confirmation is still shown")
+    s.key("Escape")
+    wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
+    s.key("Escape")
+    code = s.wait_exit(process, 10, "quillet to end")
+    check(code == 0, "exit code %s; log:\n%s" % (code, s.log()))
+
+
+def scenario_about_repository_and_export(s):
+    """About: a git working tree registered through the real folder picker; Export into it."""
+    repo = os.path.join(s.tmp, "shared snippets")
+    os.makedirs(repo)
+    git = ["git", "-c", "init.defaultBranch=main", "-c", "core.fsmonitor=false"]
+    subprocess.run(git + ["init", "-q", repo], check=True, env=s.env)
+    process, main_window, manager = open_manager(s)
+    s.key("alt+a")
+    about = s.wait_active("About")
+    # The first path has the focus; the three paths, the eight launchers and the list come before Add.
+    s.key(*["Tab"] * 12)
+    s.key("space")
+    s.wait_active("Add Git Repo")
+    s.type("shared")
+    s.key("Return")
+    s.wait_active("Select your Git Directory")
+    s.type(repo)
+    s.key("Return")
+    wait_for(lambda: s.active_window() == about, s.timeout(10), "About to be active again")
+    settings = os.path.join(s.env["XDG_DATA_HOME"], "Quillet", "UserSettings.ini")
+    wait_for(lambda: os.path.exists(settings), s.timeout(10), "the settings file")
+    with open(settings, "rb") as f:
+        saved = f.read()
+    check(saved == b"[GitRepos]\nrepo1=shared|" + repo.encode() + b"\n", "the settings hold %r" % saved)
+    s.key("Escape")
+    wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
+
+    s.key("alt+x")
+    s.wait_active("Select Snippet File for Export")
+    s.type("s")  # the repository list has the focus: its entry starts with "s"
+    # Copy Path comes after Browse Repo..., Use Repo Path and the first row's three terminals.
+    s.key(*["Tab"] * 6)
+    s.key("space")
+    wait_for(lambda: s.clipboard() == repo.encode(), s.timeout(10), "the folder on the clipboard")
+    # The file name box comes after the rest of the launchers.
+    s.key(*["Tab"] * 6)
+    s.type(os.path.join(repo, "team.txt") + " ")
+    s.key("Return")
+    report = wait_active_besides(s, "Quillet", main_window)
+    s.key("Return")
+    wait_for(lambda: report not in s.windows("Quillet"), s.timeout(10), "the report to close")
+    expected = snippet_file([("c-print-path", PLAIN_CODE), ("git-log-graph", "git log --oneline --graph --decorate"),
+                             ("greet-template", TEMPLATE_CODE), ("sql-count", "SELECT COUNT(*) FROM {{table}};")])
+    with open(os.path.join(repo, "team.txt"), "rb") as f:
+        exported = f.read()
+    check(exported == expected, "the export holds %r" % exported)
+    status = subprocess.run(git + ["status", "--porcelain"], cwd=repo, env=s.env, capture_output=True, check=True)
+    check(status.stdout == b"?? team.txt\n", "git status says %r" % status.stdout)
+    wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
+    s.key("Escape")
+    wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
+    # The copied folder is still this process's to serve: it ends once another program takes over.
+    s.key("Escape")
+    finish_hand_off(s, process)
 
 
 SCENARIOS = {name[len("scenario_"):]: function for name, function in globals().items()
