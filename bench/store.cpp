@@ -174,6 +174,45 @@ void BM_NameSortOrder(benchmark::State& aState) {
 }
 BENCHMARK(BM_NameSortOrder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// What start-up does with the library of bench/startup.py (names such as bash-loop-parallel-17, long
+// stems shared by many): create the store on it, sorted as Quillet writes it or in random order.
+void BM_CreateStore(benchmark::State& aState) {
+    const int count = int(aState.range(0));
+    const bool shuffled = aState.range(1) == 1;
+    aState.SetLabel(shuffled ? "random order" : "sorted");
+    const char* const languages[] = {"bash", "c", "cpp", "cs", "go", "js", "py", "rust", "sql", "ts"};
+    const char* const topics[] = {"loop", "class", "test", "http", "file", "json", "git", "error", "list"};
+    const char* const words[] = {"parallel", "async", "read", "write", "parse", "format", "map", "filter"};
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names.append(QStringLiteral("%1-%2-%3-%4")
+                         .arg(QLatin1String(languages[i % 10]), QLatin1String(topics[(i / 10) % 9]),
+                              QLatin1String(words[(i / 90) % 8]))
+                         .arg(i));
+    names.sort();
+    if (shuffled) {
+        QRandomGenerator random(count);
+        std::shuffle(names.begin(), names.end(), random);
+    }
+    QString text;
+    for (const QString& name : names)
+        text += name + QStringLiteral("\r\nfor (int i = 0; i < {{count}}; ++i)`~~~    work(i);\r\n");
+    const QString path =
+        Folder().filePath(QStringLiteral("startup-%1-%2.txt").arg(count).arg(aState.range(1)));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+        aState.SkipWithError("cannot write the library");
+    file.close();
+    for (auto _ : aState) {
+        auto store = std::make_unique<TSnippetsRepository>(path);
+        benchmark::DoNotOptimize(store->Count());
+        aState.PauseTiming();
+        store.reset();
+        aState.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CreateStore)->ArgsProduct({{100000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
 void BM_Save(benchmark::State& aState) {
     auto store = LoadedStore(int(aState.range(0)));
     const QString path = Folder().filePath(QStringLiteral("saved-%1.txt").arg(aState.range(0)));

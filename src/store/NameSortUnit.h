@@ -1,43 +1,21 @@
 #pragma once
 
-#include <algorithm>
-#include <utility>
+#include <functional>
 #include <vector>
 
 #include <QStringList>
+#include <QStringView>
 
 // Name order of the snippet file: names compared ordinally and case-sensitively (UTF-16 code units
 // in order, a prefix first), equal names keeping the order they had. This is exactly the order the
-// insertion sort gives with that comparison, reached in O(n log n) instead of O(n²).
+// insertion sort gives with that comparison, reached without comparing names pair by pair.
 
-// The order that sorts aKeys by aLess(a, b) (key a goes before key b), keys that compare equal
-// keeping their order: entry i is the current position of the key that belongs at i. Empty when
-// they are in order already, which costs n - 1 comparisons; otherwise O(n log n) of them.
-template <typename TKey, typename TLess>
-std::vector<int> StableSortOrder(const std::vector<TKey>& aKeys, TLess aLess) {
-    std::size_t first = 1;
-    while (first < aKeys.size() && !aLess(aKeys[first], aKeys[first - 1]))
-        ++first;
-    if (first >= aKeys.size())
-        return {};
-    // Keys move with their positions, so that a comparison finds both keys at hand.
-    std::vector<std::pair<TKey, int>> entries;
-    entries.reserve(aKeys.size());
-    for (std::size_t i = 0; i < aKeys.size(); ++i)
-        entries.emplace_back(aKeys[i], int(i));
-    std::stable_sort(entries.begin(), entries.end(),
-                     [&aLess](const std::pair<TKey, int>& a, const std::pair<TKey, int>& b) {
-                         return aLess(a.first, b.first);
-                     });
-    std::vector<int> order;
-    order.reserve(entries.size());
-    for (const auto& entry : entries)
-        order.push_back(entry.second);
-    return order;
-}
-
-// The positions of aNames in name order: entry i is the current position of the name that belongs
-// at i. Empty when aNames is in order already, which costs n - 1 comparisons.
+// The positions of aCount names in name order, aNameAt(i) giving the name at position i: entry i
+// of the result is the position of the name that belongs at i. Empty when the names are in order
+// already (each name is asked for once then). Otherwise each name is asked for once more, and again
+// for every eight code units it shares with another name, so the work grows with the names' length
+// and n log n, never with the number of pairs.
+std::vector<int> NameSortOrder(int aCount, const std::function<QStringView(int aPosition)>& aNameAt);
 std::vector<int> NameSortOrder(const QStringList& aNames);
 
 // Rearranges aList by aOrder from NameSortOrder (aOrder holds one entry per item); an empty aOrder

@@ -78,69 +78,64 @@ TEST(NameSort, GivesTheInsertionSortsOrderOnRandomNames) {
     }
 }
 
-struct ComparisonCase {
+struct CostCase {
     const char* Label;
-    std::function<std::vector<int>(int aCount)> Keys;
+    // The names at positions 0 to aCount - 1.
+    std::function<QStringList(int aCount)> Names;
     bool Sorted;
 };
 
-void PrintTo(const ComparisonCase& c, std::ostream* os) {
+void PrintTo(const CostCase& c, std::ostream* os) {
     *os << c.Label;
 }
 
-class StableSortCostTest : public ::testing::TestWithParam<ComparisonCase> {};
+// Names of 24 code units that share their first 17 with many others.
+QStringList NumberedNames(int aCount, const std::function<int(int aPosition)>& aNumber) {
+    QStringList names;
+    for (int i = 0; i < aCount; ++i)
+        names.append(QStringLiteral("cs-foreach-loop-%1").arg(aNumber(i), 8, 10, QChar(u'0')));
+    return names;
+}
 
-// A library in order costs one comparison per snippet, as the insertion sort did; one out of order
-// costs O(n log n) of them, where the insertion sort needed up to n²/2 (30 s and more at start-up
-// with 100,000 snippets in random order).
-TEST_P(StableSortCostTest, ComparesNoMoreThanNLogNTimes) {
+class NameSortCostTest : public ::testing::TestWithParam<CostCase> {};
+
+// A library in order costs one look at each name; one out of order a few more per name, one for
+// every eight units it shares with another. The insertion sort compared up to n²/2 pairs (30 s and
+// more at start-up with 100,000 snippets in random order).
+TEST_P(NameSortCostTest, LooksAtEachNameAFewTimesOnly) {
     constexpr int COUNT = 20000;
-    const std::vector<int> keys = GetParam().Keys(COUNT);
-    qint64 comparisons = 0;
-    const std::vector<int> order = StableSortOrder(keys, [&comparisons](int a, int b) {
-        ++comparisons;
-        return a < b;
+    const QStringList names = GetParam().Names(COUNT);
+    qint64 looks = 0;
+    const std::vector<int> order = NameSortOrder(COUNT, [&](int aPosition) {
+        ++looks;
+        return QStringView(names.at(aPosition));
     });
     if (GetParam().Sorted) {
         EXPECT_TRUE(order.empty());
-        EXPECT_EQ(comparisons, COUNT - 1);
+        EXPECT_EQ(looks, COUNT);
         return;
     }
-    ASSERT_EQ(order.size(), size_t(COUNT));
-    for (int i = 1; i < COUNT; ++i) {
-        const int before = order[size_t(i - 1)];
-        const int after = order[size_t(i)];
-        ASSERT_TRUE(keys[size_t(before)] < keys[size_t(after)] ||
-                    (keys[size_t(before)] == keys[size_t(after)] && before < after));
-    }
-    const qint64 bound = 2 * qint64(COUNT) * qint64(std::ceil(std::log2(COUNT)));
-    EXPECT_LE(comparisons, bound);
+    QStringList sortedNames;
+    for (const int position : order)
+        sortedNames.append(names.at(position));
+    QStringList expected = names;
+    std::stable_sort(expected.begin(), expected.end());
+    EXPECT_EQ(sortedNames, expected);
+    // Once to find it out of order, once for its first eight units, once for each further eight.
+    EXPECT_LE(looks, qint64(COUNT) * (1 + 1 + 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, StableSortCostTest,
-                         ::testing::Values(ComparisonCase{"Sorted",
-                                                          [](int n) {
-                                                              std::vector<int> keys(size_t(n), 0);
-                                                              std::iota(keys.begin(), keys.end(), 0);
-                                                              return keys;
-                                                          },
-                                                          true},
-                                           ComparisonCase{"Reversed",
-                                                          [](int n) {
-                                                              std::vector<int> keys(size_t(n), 0);
-                                                              std::iota(keys.rbegin(), keys.rend(), 0);
-                                                              return keys;
-                                                          },
-                                                          false},
-                                           ComparisonCase{"RandomWithTies",
-                                                          [](int n) {
-                                                              QRandomGenerator random(3);
-                                                              std::vector<int> keys;
-                                                              for (int i = 0; i < n; ++i)
-                                                                  keys.push_back(int(random.bounded(n / 4)));
-                                                              return keys;
-                                                          },
-                                                          false}));
+INSTANTIATE_TEST_SUITE_P(
+    Orders, NameSortCostTest,
+    ::testing::Values(
+        CostCase{"Sorted", [](int n) { return NumberedNames(n, [](int i) { return i; }); }, true},
+        CostCase{"Reversed", [](int n) { return NumberedNames(n, [n](int i) { return n - i; }); }, false},
+        CostCase{"RandomWithTies",
+                 [](int n) {
+                     QRandomGenerator random(3);
+                     return NumberedNames(n, [&random, n](int) { return int(random.bounded(n / 4)); });
+                 },
+                 false}));
 
 using NameSortStoreTest = StoreFixture;
 
