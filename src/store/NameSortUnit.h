@@ -8,13 +8,13 @@
 
 // Name order of the snippet file: names compared ordinally and case-sensitively (UTF-16 code units
 // in order, a prefix first), equal names keeping the order they had. This is exactly the order the
-// insertion sort gives with that comparison, reached without comparing names pair by pair.
+// insertion sort gives with that comparison, reached with work that grows with n log n and the
+// names' length instead of n².
 
 // The positions of aCount names in name order, aNameAt(i) giving the name at position i: entry i
 // of the result is the position of the name that belongs at i. Empty when the names are in order
 // already (each name is asked for once then). Otherwise each name is asked for once more, and again
-// for every eight code units it shares with another name, so the work grows with the names' length
-// and n log n, never with the number of pairs.
+// for every eight code units it shares with another name.
 std::vector<int> NameSortOrder(int aCount, const std::function<QStringView(int aPosition)>& aNameAt);
 std::vector<int> NameSortOrder(const QStringList& aNames);
 
