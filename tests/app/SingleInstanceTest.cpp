@@ -371,6 +371,10 @@ int RunInChild(const TDescriptorLimit& aLimit, const std::function<int()>& aWork
 // Idle connections of this user, more than the copy has descriptors for: it closes them and goes on
 // serving, and a launch afterwards still raises its window.
 TEST(SingleInstance, AFloodOfIdleConnectionsLeavesTheFirstCopyServing) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers check types and memory through descriptors of their own, which this "
+                    "test uses up on purpose (they report false errors then); the plain build runs it";
+#endif
     const QString name = UniqueName();
     TSingleInstance first(WINDOW_CLASS, name);
     first.EnsureSingleInstance();
