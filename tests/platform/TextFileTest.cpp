@@ -147,7 +147,7 @@ TEST(EncodingChoiceTest, NoCharacterIsEverReplaced) {
 #endif
 }
 
-// Every position a surrogate can take among the code units tested together, against a plain scan.
+// Every position a surrogate can take among the code units the check tests together.
 TEST(LoneSurrogateTest, IsFoundWhereverItStandsAndPairsAreNot) {
     const QString pair = QStringLiteral("\U0001F600");
     for (int length = 0; length < 12; ++length) {
