@@ -5,10 +5,24 @@ Runs in a private Xvfb with openbox (the e2e harness's session). Time is measure
 the process is started to the moment the window manager makes the program's window the active
 window, which is when it is shown and takes keys; the active-window changes are watched with
 `xprop -spy`, so no polling interval enters the figure. After each run Escape is sent and the
-program must end, which shows the window did take keys. Peak memory is the process's VmHWM at that
-moment.
+program must end, which shows the window did take keys. At that moment the process's peak memory
+(VmHWM) and the CPU time its threads have used so far (from /proc/PID/task/*/schedstat, in
+nanoseconds) are read too: on a machine shared with other work the CPU time is the steadier figure.
 
-    python3 bench/startup.py --quillet build/src/quillet --floor build/bench/quillet_startup_floor
+The candidates (the floor, and each quillet build on each library) are launched in turn, round after
+round, in a new random order each round, so that a disturbance of the machine falls on all of them
+alike. Each is reported with its median and with its ratio to the floor's median of the same run.
+
+    python3 bench/startup.py --quillet build/src/quillet --floor build/bench/quillet_startup_floor \\
+        --library-writer build/bench/quillet_bench_library
+
+--quillet may be given more than once, as LABEL=PATH, to compare builds in one run.
+
+With --keystroke-probe build/bench/quillet_keystroke_probe it then types into the quick search
+window on the largest library: the probe (Quillet's window and store, bench/keystrokes/) times each
+typed character from the arrival of its key event to the repainted result list, counts the list's
+paints, and times Enter on a hit until the copy or the parameter dialog. Each run types the start of a
+name of the library one key at a time, then Down and Enter.
 """
 
 import argparse
@@ -23,20 +37,6 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import quillet_e2e  # noqa: E402
-
-
-def library(count, shuffled=False):
-    """A library of count snippets, in name order as Quillet writes it, or in a random order as a
-    generated or hand-made file may come."""
-    languages = ["bash", "c", "cpp", "cs", "go", "js", "py", "rust", "sql", "ts"]
-    topics = ["loop", "class", "test", "http", "file", "json", "git", "error", "list"]
-    words = ["parallel", "async", "read", "write", "parse", "format", "map", "filter"]
-    names = sorted("%s-%s-%s-%d" % (languages[i % 10], topics[(i // 10) % 9], words[(i // 90) % 8], i)
-                   for i in range(count))
-    if shuffled:
-        random.Random(count).shuffle(names)
-    code = "for (int i = 0; i < {{count}}; ++i)`~~~    work(i);"
-    return ("".join(name + "\r\n" + code + "\r\n" for name in names)).encode("utf-8")
 
 
 class ActiveWindowWatch:
@@ -85,38 +85,117 @@ def peak_memory_kib(pid):
     return 0
 
 
-def measure(session, watch, command, env, runs):
-    times, peaks = [], []
-    for _ in range(runs):
+def cpu_ms(pid):
+    """CPU time all threads of the process have used so far."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                total += int(f.read().split()[0])
+        except OSError:
+            pass
+    return total / 1e6
+
+
+class Candidate:
+    def __init__(self, label, command, env, file_bytes=0):
+        self.label = label
+        self.command = command
+        self.env = env
+        self.file_bytes = file_bytes
+        self.times, self.cpu, self.peaks = [], [], []
+
+    def measure_once(self, session, watch):
         watch.drain()
         start = time.monotonic()
-        process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        process = subprocess.Popen(self.command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         shown = watch.wait_for_pid(session, process.pid)
-        times.append((shown - start) * 1000.0)
-        peaks.append(peak_memory_kib(process.pid))
+        self.times.append((shown - start) * 1000.0)
+        self.cpu.append(cpu_ms(process.pid))
+        self.peaks.append(peak_memory_kib(process.pid))
         session.key("Escape")
         try:
             process.wait(timeout=10)
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait()
-            raise quillet_e2e.Failure("the program did not take Escape")
-    return times, peaks
+            raise quillet_e2e.Failure("%s did not take Escape" % self.label)
 
 
-def report(label, times, peaks):
-    print("%-28s median %7.1f ms  min %7.1f  max %7.1f   peak RSS median %7.1f MiB" % (
-        label, statistics.median(times), min(times), max(times), statistics.median(peaks) / 1024.0))
+def report(candidates, floor):
+    floor_time = statistics.median(floor.times)
+    floor_cpu = statistics.median(floor.cpu)
+    floor_peak = statistics.median(floor.peaks) / 1024.0
+    print("%-40s %9s %6s %15s %9s %6s %9s %13s" % ("", "active ms", "ratio", "min-max", "CPU ms", "ratio",
+                                                "peak MiB", "above floor"))
+    for c in candidates:
+        peak = statistics.median(c.peaks) / 1024.0
+        above = peak - floor_peak
+        extra = ""
+        if c.file_bytes:
+            extra = " = %.2f x file" % (above * 1024 * 1024 / c.file_bytes)
+        print("%-40s %9.1f %5.2fx %7.1f-%7.1f %9.1f %5.2fx %9.1f %9.1f MiB%s" % (
+            c.label, statistics.median(c.times), statistics.median(c.times) / floor_time, min(c.times),
+            max(c.times), statistics.median(c.cpu), statistics.median(c.cpu) / floor_cpu, peak, above, extra))
+
+
+def measure_keystrokes(session, watch, probe, env, library_path, runs):
+    lines = open(library_path, "rb").read().decode("utf-8").split("\r\n")
+    size = len(lines) // 2
+    # xdotool types ASCII reliably at this speed.
+    names = [line for line in lines[0::2] if line and line.isascii()]
+    pick = random.Random(2)
+    first, later, enter_copy, enter_dialog, paints = [], [], [], [], []
+    for _ in range(runs):
+        watch.drain()
+        process = subprocess.Popen([probe], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        watch.wait_for_pid(session, process.pid)
+        time.sleep(0.3)
+        query = pick.choice(names)[:6]
+        session.x(["xdotool", "type", "--delay", "150", "--", query], check_result=True)
+        time.sleep(0.2)
+        session.x(["xdotool", "key", "--delay", "150", "Down", "Return"], check_result=True)
+        try:
+            output = process.communicate(timeout=10)[0]
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+            raise quillet_e2e.Failure("the keystroke probe did not end after Enter")
+        keys = [line.split() for line in output.splitlines()]
+        typed = [float(k[1]) for k in keys if k[0] == "key"]
+        paints += [int(k[2]) for k in keys if k[0] == "key"]
+        if typed:
+            first.append(typed[0])
+            later += typed[1:]
+        for k in keys:
+            if k[0] == "enter":
+                (enter_copy if k[2] == "copy" else enter_dialog).append(float(k[1]))
+
+    def line(label, values):
+        if values:
+            print("%-44s median %6.2f ms  min %6.2f  max %6.2f  (%d)" % (
+                label, statistics.median(values), min(values), max(values), len(values)))
+
+    print("keystrokes at %d snippets, %d runs:" % (size, runs))
+    line("  first keystroke to repainted list", first)
+    line("  later keystrokes to repainted list", later)
+    line("  Enter on a hit to the copy", enter_copy)
+    line("  Enter on a hit to the parameter dialog", enter_dialog)
+    if paints:
+        print("  paints of the result list per keystroke: %d to %d" % (min(paints), max(paints)))
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--quillet", required=True)
+    parser.add_argument("--quillet", required=True, action="append", help="PATH or LABEL=PATH; repeatable")
     parser.add_argument("--floor", required=True)
-    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--library-writer", required=True, help="build/bench/quillet_bench_library")
+    parser.add_argument("--runs", type=int, default=15, help="rounds; each launches every candidate once")
     parser.add_argument("--sizes", default="0,10000,100000")
     parser.add_argument("--shuffled-sizes", default="100000",
                         help="sizes measured once more with the library in random order")
+    parser.add_argument("--keystroke-probe", help="build/bench/quillet_keystroke_probe")
+    parser.add_argument("--keystroke-runs", type=int, default=15)
     args = parser.parse_args()
 
     # A Quillet already running would take the measured launches for second copies.
@@ -124,22 +203,47 @@ def main():
     if quillet_e2e.instance_name_held():
         sys.exit("a running Quillet holds the single-instance name; close it first")
 
-    session = quillet_e2e.Session(os.path.abspath(args.quillet), slow=False)
+    builds = []
+    for entry in args.quillet:
+        label, _, path = entry.rpartition("=")
+        builds.append((label or "quillet", os.path.abspath(path)))
+
+    session = quillet_e2e.Session(builds[0][1], slow=False)
     watch = None
     try:
         session.start()
         watch = ActiveWindowWatch(session)
-        times, peaks = measure(session, watch, [os.path.abspath(args.floor)], session.env, args.runs)
-        report("empty Qt window (floor)", times, peaks)
-        runs = [(int(s), False) for s in args.sizes.split(",") if s]
-        runs += [(int(s), True) for s in args.shuffled_sizes.split(",") if s]
-        for size, shuffled in runs:
+        floor = Candidate("empty Qt window (floor)", [os.path.abspath(args.floor)], session.env)
+        candidates = [floor]
+        libraries = [(int(s), False) for s in args.sizes.split(",") if s]
+        libraries += [(int(s), True) for s in args.shuffled_sizes.split(",") if s]
+        largest = None
+        for size, shuffled in libraries:
             home = session.data_home("lib%d%s" % (size, "-shuffled" if shuffled else ""))
-            session.write_library(library(size, shuffled), data_home=home)
+            path = os.path.join(home, "Quillet", "snippets.txt")
+            if size:
+                subprocess.run([os.path.abspath(args.library_writer), str(size), path] +
+                               (["--shuffled"] if shuffled else []), check=True)
+            else:
+                open(path, "wb").close()
             env = dict(session.env)
             env["XDG_DATA_HOME"] = home
-            times, peaks = measure(session, watch, [session.quillet], env, args.runs)
-            report("quillet, %d snippets%s" % (size, ", random order" if shuffled else ""), times, peaks)
+            if not shuffled and (largest is None or size > largest[0]):
+                largest = (size, env, path)
+            for label, binary in builds:
+                candidates.append(Candidate("%s, %d snippets%s" % (label, size, ", random order" if shuffled else ""),
+                                            [binary], env, os.path.getsize(path)))
+
+        order = random.Random(1)
+        for _ in range(args.runs):
+            for candidate in order.sample(candidates, len(candidates)):
+                candidate.measure_once(session, watch)
+        print("%d cores (nproc), %d rounds, candidates interleaved in random order; load average %.1f" % (
+            len(os.sched_getaffinity(0)), args.runs, os.getloadavg()[0]))
+        report(candidates, floor)
+        if args.keystroke_probe and largest:
+            measure_keystrokes(session, watch, os.path.abspath(args.keystroke_probe), largest[1], largest[2],
+                               args.keystroke_runs)
     finally:
         if watch:
             watch.stop()

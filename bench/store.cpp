@@ -3,13 +3,17 @@
 // floor of QString::contains, load, save, lookups, and an import of 20,000 snippets.
 #include "store/NameSortUnit.h"
 #include "store/SnippetsRepositoryUnit.h"
+#include "support/TypicalLibrary.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -364,6 +368,13 @@ double StatusKilobytes(const char* aField) {
     return -1;
 }
 
+// CPU time the process has used, user and system.
+double ProcessCpuMs() {
+    timespec time{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+}
+
 // Run as `bench_store --hold-library=FILE`: a fresh process that loads FILE, builds every cache,
 // and prints the resident size and its peak in kB.
 int HoldLibrary(const QString& aPath) {
@@ -378,6 +389,58 @@ int HoldLibrary(const QString& aPath) {
                 store->Count());
     return found ? 0 : 1;
 }
+
+// Run as `bench_store --load-library=FILE`: a fresh process that creates the store on FILE, as
+// start-up does, and prints the time it took and the CPU time it used, in ms, and the snippet count.
+int LoadLibrary(const QString& aPath) {
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuStart = ProcessCpuMs();
+    const auto store = std::make_shared<TSnippetsRepository>(aPath);
+    const double cpu = ProcessCpuMs() - cpuStart;
+    std::printf("%.3f %.3f %d\n", double(timer.nsecsElapsed()) / 1e6, cpu, store->Count());
+    return 0;
+}
+
+// The load as start-up meets it: each iteration a fresh process that creates the store on the
+// generated library of bench/support/TypicalLibrary.h (memory is fresh, nothing is cached but the
+// file), timed inside that process. Reported with its CPU time, steadier on a busy machine.
+void BM_LoadInFreshProcess(benchmark::State& aState) {
+    const int count = int(aState.range(0));
+    const QString path = Folder().filePath(QStringLiteral("typical-%1.txt").arg(count));
+    if (!QFileInfo::exists(path)) {
+        QFile file(path);
+        const QByteArray bytes = TypicalLibraryBytes(count);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            aState.SkipWithError("cannot write the library");
+            return;
+        }
+    }
+    double cpu = 0;
+    for (auto _ : aState) {
+        QProcess loader;
+        loader.start(QStringLiteral("/proc/self/exe"), {QStringLiteral("--load-library=") + path});
+        const QList<QByteArray> values = loader.waitForFinished(60000)
+                                             ? loader.readAllStandardOutput().trimmed().split(' ')
+                                             : QList<QByteArray>();
+        if (values.size() != 3 || values.at(2).toInt() != count) {
+            aState.SkipWithError("the loading process failed");
+            return;
+        }
+        aState.SetIterationTime(values.at(0).toDouble() / 1e3);
+        cpu += values.at(1).toDouble();
+    }
+    aState.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    aState.counters["bytes"] = double(QFileInfo(path).size());
+}
+BENCHMARK(BM_LoadInFreshProcess)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 // Memory of a process that holds the library of 100,000 snippets with every cache built, measured in
 // a fresh process so that nothing else this program made counts.
@@ -408,6 +471,9 @@ int main(int argc, char** argv) {
     const QByteArray hold("--hold-library=");
     if (argc == 2 && QByteArray(argv[1]).startsWith(hold))
         return HoldLibrary(QString::fromLocal8Bit(argv[1] + hold.size()));
+    const QByteArray load("--load-library=");
+    if (argc == 2 && QByteArray(argv[1]).startsWith(load))
+        return LoadLibrary(QString::fromLocal8Bit(argv[1] + load.size()));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -189,6 +189,9 @@ void TfrmMain::txtSearchTextChange() {
     lstSearchResults->setUpdatesEnabled(false);
     lstSearchResults->clear();
     lstSearchResults->addItems(names);
+    // Laid out now rather than by the view's own timer, which would come after the first paint and
+    // paint the list a second time.
+    lstSearchResults->doItemsLayout();
     lstSearchResults->setUpdatesEnabled(true);
     ArrangeForm();
 }

@@ -2,6 +2,7 @@
 
 #include "core/ExceptionsUnit.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -20,6 +21,9 @@
 
 namespace {
 
+// How much a reader asks for at a time beyond what the file's size promises.
+constexpr qsizetype READ_PIECE = 64 * 1024;
+
 const QByteArray UTF8_BOM("\xEF\xBB\xBF");
 const QByteArray UTF16LE_BOM("\xFF\xFE");
 const QByteArray UTF16BE_BOM("\xFE\xFF");
@@ -35,10 +39,8 @@ constexpr char16_t CP1252_HIGH_CONTROLS[32] = {
 QString DecodeCp1252(const QByteArray& aBytes) {
     QString text(aBytes.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (const char c : aBytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *out++ = (b >= 0x80 && b <= 0x9F) ? CP1252_HIGH_CONTROLS[b - 0x80] : char16_t(b);
-    }
+    for (const char c : aBytes)
+        *out++ = Windows1252Char(static_cast<unsigned char>(c));
     return text;
 }
 
@@ -166,15 +168,6 @@ QString NotARegularFile(const QString& aKind) {
     return QStringLiteral("it is %1, not a regular file").arg(aKind);
 }
 
-QByteArray ReadAll(QFile& aFile, const QString& aFilename) {
-    const QByteArray bytes = aFile.readAll();
-    if (aFile.error() != QFileDevice::NoError) {
-        const int error = errno;
-        ThrowFileError(QStringLiteral("Cannot read file"), aFilename, aFile.errorString(), error);
-    }
-    return bytes;
-}
-
 #ifdef Q_OS_UNIX
 QString KindOf(mode_t aMode) {
     if (S_ISDIR(aMode))
@@ -199,10 +192,10 @@ QString KindOf(mode_t aMode) {
                    aErrorCode);
 }
 
-// The bytes of a regular file. Anything else is refused before a byte is read: opening a named pipe
-// waits for a writer and a device can read without end. The type is checked before opening, so
+// Opens a regular file into aFile. Anything else is refused before a byte is read: opening a named
+// pipe waits for a writer and a device can read without end. The type is checked before opening, so
 // that no device is even opened, and again on the opened file, in case the path changed between.
-QByteArray ReadRegularFile(const QString& aFilename) {
+void OpenRegularFile(const QString& aFilename, QFile& aFile) {
     const QByteArray path = QFile::encodeName(aFilename);
     struct stat before {};
     if (::stat(path.constData(), &before) != 0)
@@ -223,27 +216,24 @@ QByteArray ReadRegularFile(const QString& aFilename) {
         ThrowFileError(QStringLiteral("Cannot open file"), aFilename, KindOf(opened.st_mode), EINVAL);
     }
     ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    QFile file;
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!aFile.open(descriptor, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
-        ThrowFileError(QStringLiteral("Cannot open file"), aFilename, file.errorString(), EIO);
+        ThrowFileError(QStringLiteral("Cannot open file"), aFilename, aFile.errorString(), EIO);
     }
-    return ReadAll(file, aFilename);
 }
 #else
-QByteArray ReadRegularFile(const QString& aFilename) {
+void OpenRegularFile(const QString& aFilename, QFile& aFile) {
     const QFileInfo info(aFilename);
     if (info.exists() && !info.isFile())
         ThrowFileError(
             QStringLiteral("Cannot open file"), aFilename,
             NotARegularFile(info.isDir() ? QStringLiteral("a folder") : QStringLiteral("a special file")),
             EINVAL);
-    QFile file(aFilename);
-    if (!file.open(QIODevice::ReadOnly)) {
+    aFile.setFileName(aFilename);
+    if (!aFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         const int error = errno;
-        ThrowFileError(QStringLiteral("Cannot open file"), aFilename, file.errorString(), error);
+        ThrowFileError(QStringLiteral("Cannot open file"), aFilename, aFile.errorString(), error);
     }
-    return ReadAll(file, aFilename);
 }
 #endif
 
@@ -261,6 +251,10 @@ bool WriteAll(QSaveFile& aFile, const QByteArray& aBytes) {
 }
 
 } // namespace
+
+char16_t Windows1252Char(unsigned char aByte) {
+    return (aByte >= 0x80 && aByte <= 0x9F) ? CP1252_HIGH_CONTROLS[aByte - 0x80] : char16_t(aByte);
+}
 
 TTextEncoding DetectEncoding(const QByteArray& aBytes) {
     if (aBytes.startsWith(UTF8_BOM))
@@ -347,8 +341,55 @@ TTextEncoding EncodingForSaving(const QString& aText, TTextEncoding aReadEncodin
     return FitsEncoding(aText, aReadEncoding) ? aReadEncoding : teUtf8Bom;
 }
 
+TRegularFileReader::TRegularFileReader(const QString& aFilename) : fFilename(aFilename) {
+    OpenRegularFile(aFilename, fFile);
+}
+
+TRegularFileReader::~TRegularFileReader() = default;
+
+qint64 TRegularFileReader::Size() const {
+    return fFile.size();
+}
+
+qsizetype TRegularFileReader::Read(char* aBuffer, qsizetype aMaxSize) {
+    qsizetype done = 0;
+    while (done < aMaxSize) {
+        const qint64 read = fFile.read(aBuffer + done, aMaxSize - done);
+        if (read < 0 || fFile.error() != QFileDevice::NoError) {
+            const int error = errno;
+            ThrowFileError(QStringLiteral("Cannot read file"), fFilename, fFile.errorString(), error);
+        }
+        if (read == 0)
+            break;
+        done += qsizetype(read);
+    }
+    return done;
+}
+
+QByteArray TRegularFileReader::ReadAll() {
+    QByteArray bytes;
+    // A file that grows while it is read is read to its new end.
+    qsizetype size = 0;
+    for (;;) {
+        bytes.resize(std::max<qsizetype>(size + READ_PIECE, qsizetype(Size())));
+        const qsizetype read = Read(bytes.data() + size, bytes.size() - size);
+        size += read;
+        if (size < bytes.size())
+            break;
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+void TRegularFileReader::Rewind() {
+    if (!fFile.seek(0)) {
+        const int error = errno;
+        ThrowFileError(QStringLiteral("Cannot read file"), fFilename, fFile.errorString(), error);
+    }
+}
+
 TTextFileContent ReadTextFile(const QString& aFilename) {
-    const QByteArray bytes = ReadRegularFile(aFilename);
+    const QByteArray bytes = TRegularFileReader(aFilename).ReadAll();
     TTextFileContent content;
     content.Encoding = DetectEncoding(bytes);
     content.Text = DecodeText(bytes, content.Encoding);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -13,6 +14,10 @@ struct TTextFileContent {
     QString Text;
     TTextEncoding Encoding = teUtf8;
 };
+
+// The character of aByte in Windows-1252 as read here: the five bytes the code page leaves undefined
+// stand for the control characters of the same number, so every byte has one.
+char16_t Windows1252Char(unsigned char aByte);
 
 // A UTF-8, UTF-16 LE or UTF-16 BE byte-order mark selects that encoding; without one, valid UTF-8
 // is UTF-8 and anything else is the 8-bit code page.
@@ -39,6 +44,31 @@ TTextEncoding NewFileEncoding(const QString& aText);
 // aReadEncoding when aText fits it, else UTF-8 with a byte-order mark, so that writing a file back
 // in the encoding it was read in never replaces a character.
 TTextEncoding EncodingForSaving(const QString& aText, TTextEncoding aReadEncoding);
+
+// A regular file opened for reading, links followed. A folder, named pipe, device or socket in its
+// place, or a link that points nowhere, throws EOSError saying so, without waiting on it or reading
+// from it; so does a file that cannot be opened (the system's text and the path).
+class TRegularFileReader {
+public:
+    explicit TRegularFileReader(const QString& aFilename);
+    ~TRegularFileReader();
+    TRegularFileReader(const TRegularFileReader&) = delete;
+    TRegularFileReader& operator=(const TRegularFileReader&) = delete;
+
+    // The size the file has now.
+    qint64 Size() const;
+    // Reads up to aMaxSize bytes into aBuffer, fewer only where the file ends. Throws EOSError (the
+    // system's text and the path) when the file cannot be read.
+    qsizetype Read(char* aBuffer, qsizetype aMaxSize);
+    // The rest of the file.
+    QByteArray ReadAll();
+    // Goes back to the beginning of the file.
+    void Rewind();
+
+private:
+    QString fFilename;
+    QFile fFile;
+};
 
 // Reads the whole file and decodes it by DetectEncoding. Only a regular file is read, links followed:
 // a folder, named pipe, device or socket in its place, or a link that points nowhere, throws EOSError

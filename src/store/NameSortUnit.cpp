@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <QtAlgorithms>
+
 namespace {
 
 // The names are sorted eight code units at a time: first by their first eight, then each group that
@@ -55,13 +61,35 @@ struct TGroup {
 
 } // namespace
 
+bool InNameOrder(QStringView aBefore, QStringView aAfter) {
+    const qsizetype common = std::min(aBefore.size(), aAfter.size());
+    const char16_t* before = aBefore.utf16();
+    const char16_t* after = aAfter.utf16();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight code units at a time while they agree, as a sorted library's neighbours share long stems.
+    for (; common - i >= 8; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(after + i));
+        const int equal = _mm_movemask_epi8(_mm_cmpeq_epi16(a, b));
+        if (equal != 0xFFFF) {
+            i += qCountTrailingZeroBits(quint32(~equal & 0xFFFF)) / 2;
+            return before[i] < after[i];
+        }
+    }
+#endif
+    while (i < common && before[i] == after[i])
+        ++i;
+    return i < common ? before[i] < after[i] : aBefore.size() <= aAfter.size();
+}
+
 std::vector<int> NameSortOrder(int aCount, const std::function<QStringView(int aPosition)>& aNameAt) {
     // Every file Quillet writes is in order: then each name is looked at once, nothing more.
     bool sorted = true;
     QStringView previous = aCount > 0 ? aNameAt(0) : QStringView();
     for (int i = 1; i < aCount && sorted; ++i) {
         const QStringView name = aNameAt(i);
-        sorted = !(name < previous);
+        sorted = InNameOrder(previous, name);
         previous = name;
     }
     if (sorted)

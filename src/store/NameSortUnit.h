@@ -11,6 +11,9 @@
 // insertion sort gives with that comparison, reached with work that grows with n log n and the
 // names' length instead of n².
 
+// Whether aAfter may follow aBefore in name order (it does not sort before it).
+bool InNameOrder(QStringView aBefore, QStringView aAfter);
+
 // The positions of aCount names in name order, aNameAt(i) giving the name at position i: entry i
 // of the result is the position of the name that belongs at i. Empty when the names are in order
 // already (each name is asked for once then). Otherwise each name is asked for once more, and again

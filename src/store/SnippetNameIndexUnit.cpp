@@ -1,6 +1,6 @@
 #include "store/SnippetNameIndexUnit.h"
 
-#include "store/NameSortUnit.h"
+#include <algorithm>
 
 #include <QLocale>
 
@@ -32,13 +32,14 @@ QString WithoutFuzzySeparators(QStringView aKey) {
 }
 
 void TPackedStrings::Clear() {
-    fText.clear();
+    fText.assign(size_t(TSnippetTable::NAME_PADDING), u'\0');
     fStarts.assign(1, 0);
 }
 
 void TPackedStrings::Append(QStringView aString) {
-    fText.append(reinterpret_cast<const char16_t*>(aString.utf16()), size_t(aString.size()));
-    fStarts.push_back(qsizetype(fText.size()));
+    fText.insert(size_t(fStarts.back()), reinterpret_cast<const char16_t*>(aString.utf16()),
+                 size_t(aString.size()));
+    fStarts.push_back(fStarts.back() + aString.size());
 }
 
 void TFirstPositionTable::Clear() {
@@ -46,39 +47,39 @@ void TFirstPositionTable::Clear() {
     fUsed = 0;
 }
 
-void TFirstPositionTable::Build(const QStringList& aStrings) {
+void TFirstPositionTable::Build(int aCount, const TStringAt& aStringAt) {
     Clear();
     size_t size = 16;
-    while (size < size_t(aStrings.size()) * 2)
+    while (size < size_t(aCount) * 2)
         size *= 2;
     fSlots.assign(size, -1);
-    for (int i = 0; i < int(aStrings.size()); ++i)
-        Add(i, aStrings);
+    for (int i = 0; i < aCount; ++i)
+        Add(i, aStringAt);
 }
 
-void TFirstPositionTable::Add(int aPosition, const QStringList& aStrings) {
+void TFirstPositionTable::Add(int aPosition, const TStringAt& aStringAt) {
     if ((fUsed + 1) * 2 > fSlots.size())
-        Grow(aStrings);
-    const size_t slot = SlotOf(aStrings.at(aPosition), aStrings);
+        Grow(aStringAt);
+    const size_t slot = SlotOf(aStringAt(aPosition), aStringAt);
     if (fSlots[slot] < 0) {
         fSlots[slot] = aPosition;
         ++fUsed;
     }
 }
 
-int TFirstPositionTable::Find(QStringView aString, const QStringList& aStrings) const {
-    return fSlots.empty() ? -1 : fSlots[SlotOf(aString, aStrings)];
+int TFirstPositionTable::Find(QStringView aString, const TStringAt& aStringAt) const {
+    return fSlots.empty() ? -1 : fSlots[SlotOf(aString, aStringAt)];
 }
 
-size_t TFirstPositionTable::SlotOf(QStringView aString, const QStringList& aStrings) const {
+size_t TFirstPositionTable::SlotOf(QStringView aString, const TStringAt& aStringAt) const {
     const size_t mask = fSlots.size() - 1;
     size_t slot = qHash(aString) & mask;
-    while (fSlots[slot] >= 0 && aStrings.at(fSlots[slot]) != aString)
+    while (fSlots[slot] >= 0 && aStringAt(fSlots[slot]) != aString)
         slot = (slot + 1) & mask;
     return slot;
 }
 
-void TFirstPositionTable::Grow(const QStringList& aStrings) {
+void TFirstPositionTable::Grow(const TStringAt& aStringAt) {
     std::vector<int> old = std::move(fSlots);
     fSlots.assign(old.empty() ? 16 : old.size() * 2, -1);
     const size_t mask = fSlots.size() - 1;
@@ -86,99 +87,158 @@ void TFirstPositionTable::Grow(const QStringList& aStrings) {
     for (const int position : old) {
         if (position < 0)
             continue;
-        size_t slot = qHash(QStringView(aStrings.at(position))) & mask;
+        size_t slot = qHash(aStringAt(position)) & mask;
         while (fSlots[slot] >= 0)
             slot = (slot + 1) & mask;
         fSlots[slot] = position;
     }
 }
 
-void TSnippetNameIndex::Reset(const QStringList& aNames) {
-    fKeys.clear();
-    fKeys.reserve(aNames.size());
-    for (const QString& name : aNames)
-        fKeys.append(SnippetLookupKey(name));
+QString TSnippetNameIndex::OwnKey(const TSnippetTable& aSnippets, int aPosition) {
+    if (aSnippets.NameIsOwnKey(aPosition) || IsOwnKey(aSnippets.Name(aPosition)))
+        return QString();
+    const QString name = aSnippets.Name(aPosition).toString();
+    QString key = SnippetLookupKey(name);
+    return key == name ? QString() : key;
+}
+
+bool TSnippetNameIndex::IsOwnKey(QStringView aName) {
+    return !aName.isEmpty() && !IsBlankOrControl(aName.front()) && !IsBlankOrControl(aName.back()) &&
+           KeepsItsCase(aName);
+}
+
+bool TSnippetNameIndex::KeepsItsCase(QStringView aName) {
+    // Told character by character, each asked of the locale once: casing looks at the characters
+    // around only for capitals (a final sigma, the Turkish and Lithuanian i), which are never their
+    // own lower case, so a name of characters that each stay as they are stays as it is.
+    for (qsizetype i = 0; i < aName.size(); ++i) {
+        char32_t point = aName.at(i).unicode();
+        if (point < 0x80) {
+            if (point >= u'A' && point <= u'Z')
+                return false;
+            continue;
+        }
+        if (QChar::isHighSurrogate(point) && i + 1 < aName.size() && aName.at(i + 1).isLowSurrogate())
+            point = QChar::surrogateToUcs4(char16_t(point), aName.at(++i).unicode());
+        auto found = fOwnLowerCase.constFind(point);
+        if (found == fOwnLowerCase.cend()) {
+            const QString character = QString::fromUcs4(&point, 1);
+            found = fOwnLowerCase.insert(point, LocaleLower(character) == character);
+        }
+        if (!found.value())
+            return false;
+    }
+    return true;
+}
+
+qsizetype TSnippetNameIndex::OwnKeyIndex(int aPosition) const {
+    return std::lower_bound(fOwnKeyPositions.cbegin(), fOwnKeyPositions.cend(), aPosition) -
+           fOwnKeyPositions.cbegin();
+}
+
+void TSnippetNameIndex::Reset(const TSnippetTable& aSnippets) {
+    fOwnKeyPositions.clear();
+    fOwnKeys.clear();
+    for (int j = 0; j < aSnippets.Count(); ++j) {
+        QString key = OwnKey(aSnippets, j);
+        if (!key.isNull()) {
+            fOwnKeyPositions.append(j);
+            fOwnKeys.append(std::move(key));
+        }
+    }
     MarkStale();
 }
 
 void TSnippetNameIndex::Clear() {
-    fKeys.clear();
+    fOwnKeyPositions.clear();
+    fOwnKeys.clear();
     fFirstByKey.Clear();
     fFirstByName.Clear();
-    fSearchKeys.Clear();
     fFuzzyKeys.Clear();
     MarkStale();
 }
 
-void TSnippetNameIndex::Append(const QStringList& aNames) {
-    const int position = int(fKeys.size());
-    fKeys.append(SnippetLookupKey(aNames.last()));
-    const QString& key = fKeys.last();
-    if (fSearchKeysValid)
-        fSearchKeys.Append(key);
+void TSnippetNameIndex::Append(const TSnippetTable& aSnippets) {
+    const int position = aSnippets.Count() - 1;
+    QString key = OwnKey(aSnippets, position);
+    if (!key.isNull()) {
+        fOwnKeyPositions.append(position);
+        fOwnKeys.append(std::move(key));
+    }
     if (fFuzzyKeysValid)
-        fFuzzyKeys.Append(WithoutFuzzySeparators(key));
+        fFuzzyKeys.Append(WithoutFuzzySeparators(Key(position, aSnippets)));
     if (fTablesValid) {
-        fFirstByKey.Add(position, fKeys);
-        fFirstByName.Add(position, aNames);
+        fFirstByKey.Add(position, [this, &aSnippets](int aPosition) { return Key(aPosition, aSnippets); });
+        fFirstByName.Add(position, [&aSnippets](int aPosition) { return aSnippets.Name(aPosition); });
     }
 }
 
 void TSnippetNameIndex::Remove(int aPosition) {
-    fKeys.removeAt(aPosition);
+    qsizetype index = OwnKeyIndex(aPosition);
+    if (index < fOwnKeyPositions.size() && fOwnKeyPositions.at(index) == aPosition) {
+        fOwnKeyPositions.removeAt(index);
+        fOwnKeys.removeAt(index);
+    }
+    for (; index < fOwnKeyPositions.size(); ++index)
+        --fOwnKeyPositions[index];
     MarkStale();
 }
 
-void TSnippetNameIndex::Rename(int aPosition, const QString& aNewName) {
-    fKeys[aPosition] = SnippetLookupKey(aNewName);
+void TSnippetNameIndex::Rename(int aPosition, const TSnippetTable& aSnippets) {
+    const qsizetype index = OwnKeyIndex(aPosition);
+    const bool had = index < fOwnKeyPositions.size() && fOwnKeyPositions.at(index) == aPosition;
+    QString key = OwnKey(aSnippets, aPosition);
+    if (key.isNull() && had) {
+        fOwnKeyPositions.removeAt(index);
+        fOwnKeys.removeAt(index);
+    } else if (!key.isNull() && had) {
+        fOwnKeys[index] = std::move(key);
+    } else if (!key.isNull()) {
+        fOwnKeyPositions.insert(index, aPosition);
+        fOwnKeys.insert(index, std::move(key));
+    }
     MarkStale();
 }
 
-void TSnippetNameIndex::Reorder(const std::vector<int>& aOrder) {
-    ApplySortOrder(fKeys, aOrder);
-    MarkStale();
+QStringView TSnippetNameIndex::Key(int aPosition, const TSnippetTable& aSnippets) const {
+    if (!fOwnKeyPositions.isEmpty()) {
+        const qsizetype index = OwnKeyIndex(aPosition);
+        if (index < fOwnKeyPositions.size() && fOwnKeyPositions.at(index) == aPosition)
+            return fOwnKeys.at(index);
+    }
+    return aSnippets.Name(aPosition);
 }
 
 void TSnippetNameIndex::MarkStale() {
     fTablesValid = false;
-    fSearchKeysValid = false;
     fFuzzyKeysValid = false;
 }
 
-const TPackedStrings& TSnippetNameIndex::SearchKeys() {
-    if (!fSearchKeysValid) {
-        fSearchKeys.Clear();
-        for (const QString& key : std::as_const(fKeys))
-            fSearchKeys.Append(key);
-        fSearchKeysValid = true;
-    }
-    return fSearchKeys;
-}
-
-const TPackedStrings& TSnippetNameIndex::FuzzyKeys() {
+const TPackedStrings& TSnippetNameIndex::FuzzyKeys(const TSnippetTable& aSnippets) {
     if (!fFuzzyKeysValid) {
         fFuzzyKeys.Clear();
-        for (const QString& key : std::as_const(fKeys))
-            fFuzzyKeys.Append(WithoutFuzzySeparators(key));
+        VisitKeys(aSnippets,
+                  [this](int, QStringView aKey, bool) { fFuzzyKeys.Append(WithoutFuzzySeparators(aKey)); });
         fFuzzyKeysValid = true;
     }
     return fFuzzyKeys;
 }
 
-int TSnippetNameIndex::FirstWithKey(const QString& aKey, const QStringList& aNames) {
-    EnsureTables(aNames);
-    return fFirstByKey.Find(aKey, fKeys);
+int TSnippetNameIndex::FirstWithKey(const QString& aKey, const TSnippetTable& aSnippets) {
+    EnsureTables(aSnippets);
+    return fFirstByKey.Find(aKey, [this, &aSnippets](int aPosition) { return Key(aPosition, aSnippets); });
 }
 
-bool TSnippetNameIndex::ContainsName(const QString& aName, const QStringList& aNames) {
-    EnsureTables(aNames);
-    return fFirstByName.Find(aName, aNames) >= 0;
+bool TSnippetNameIndex::ContainsName(const QString& aName, const TSnippetTable& aSnippets) {
+    EnsureTables(aSnippets);
+    return fFirstByName.Find(aName, [&aSnippets](int aPosition) { return aSnippets.Name(aPosition); }) >= 0;
 }
 
-void TSnippetNameIndex::EnsureTables(const QStringList& aNames) {
+void TSnippetNameIndex::EnsureTables(const TSnippetTable& aSnippets) {
     if (fTablesValid)
         return;
-    fFirstByKey.Build(fKeys);
-    fFirstByName.Build(aNames);
+    fFirstByKey.Build(aSnippets.Count(),
+                      [this, &aSnippets](int aPosition) { return Key(aPosition, aSnippets); });
+    fFirstByName.Build(aSnippets.Count(), [&aSnippets](int aPosition) { return aSnippets.Name(aPosition); });
     fTablesValid = true;
 }

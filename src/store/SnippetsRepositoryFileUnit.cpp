@@ -1,24 +1,25 @@
 // Loading and saving the store's data file.
-#include "core/TextLinesUnit.h"
 #include "platform/TextFileUnit.h"
 #include "store/SnippetsRepositoryUnit.h"
 
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
+const QString CORRUPT_MESSAGE = QStringLiteral("File is corrupt - invalid line count.");
 
 // Names the first snippet that holds a lone surrogate (half of a UTF-16 pair, which a hand-edited
 // UTF-16 file can hold and no UTF-8 file can).
-QString LoneSurrogateMessage(const QStringList& aNames, const QStringList& aCodes) {
-    for (qsizetype j = 0; j < aNames.size(); ++j) {
-        const bool inName = FirstLoneSurrogate(aNames.at(j)) >= 0;
-        const qsizetype position = FirstLoneSurrogate(inName ? aNames.at(j) : aCodes.at(j));
+QString LoneSurrogateMessage(const TSnippetTable& aSnippets) {
+    for (int j = 0; j < aSnippets.Count(); ++j) {
+        const QString name = aSnippets.Name(j).toString();
+        const bool inName = FirstLoneSurrogate(name) >= 0;
+        const QString text = inName ? name : aSnippets.Code(j);
+        const qsizetype position = FirstLoneSurrogate(text);
         if (position < 0)
             continue;
-        const QString& text = inName ? aNames.at(j) : aCodes.at(j);
         return QStringLiteral("Snippet (%1) cannot be saved: its %2 holds a broken character (U+%3, half "
                               "of a surrogate pair) that the file cannot hold unchanged.  Nothing was saved.")
-            .arg(aNames.at(j), inName ? QStringLiteral("name") : QStringLiteral("code"),
+            .arg(name, inName ? QStringLiteral("name") : QStringLiteral("code"),
                  QString::number(text.at(position).unicode(), 16).toUpper());
     }
     return QStringLiteral(
@@ -32,20 +33,20 @@ bool TSnippetsRepository::LoadRepoFromFile(const QString& aFilename, QStringList
     aErrorMessage.clear();
     aSnippetNamesList.clear();
     aSnippetCodesList.clear();
-    const QString text = ReadTextFile(aFilename).Text;
-    const QList<QStringView> lines = SplitLines(text);
-    aSnippetNamesList.reserve(lines.size() / 2);
-    aSnippetCodesList.reserve(lines.size() / 2);
-    for (qsizetype j = 0; j + 1 < lines.size(); j += 2) {
-        aSnippetNamesList.append(NormalizedSnippetName(lines.at(j).toString()));
-        aSnippetCodesList.append(lines.at(j + 1).toString());
+    TSnippetTable snippets;
+    const qsizetype lines = snippets.ReadFile(aFilename);
+    const bool loaded = lines % 2 == 0;
+    if (loaded)
+        SortSnippetsByName(snippets);
+    else
+        aErrorMessage = CORRUPT_MESSAGE;
+    aSnippetNamesList.reserve(snippets.Count());
+    aSnippetCodesList.reserve(snippets.Count());
+    for (int j = 0; j < snippets.Count(); ++j) {
+        aSnippetNamesList.append(snippets.Name(j).toString());
+        aSnippetCodesList.append(snippets.Code(j));
     }
-    if (lines.size() % 2 != 0) {
-        aErrorMessage = QStringLiteral("File is corrupt - invalid line count.");
-        return false;
-    }
-    SortSnippetsByName(aSnippetNamesList, aSnippetCodesList);
-    return true;
+    return loaded;
 }
 
 bool TSnippetsRepository::LoadFromFile(const QString& aFilename, QString& aErrorMessage) {
@@ -57,20 +58,27 @@ bool TSnippetsRepository::LoadFromFile(const QString& aFilename, QString& aError
         if (PathIsTaken(aFilename))
             Lock();
     };
-    QStringList names;
-    QStringList codes;
-    bool loaded = false;
+    // Read straight into the store, which holds nothing else by now, so that the library is never
+    // held twice.
+    qsizetype lines = 0;
     try {
-        loaded = LoadRepoFromFile(aFilename, names, codes, aErrorMessage);
+        lines = fSnippets.ReadFile(aFilename, [this](QStringView aName) { return fIndex.IsOwnKey(aName); });
     } catch (...) {
+        Clear();
         lockIfFileExists();
         throw;
     }
-    if (loaded)
-        ReplaceSnippets(names, codes);
-    else
+    if (lines % 2 != 0) {
+        Clear();
+        aErrorMessage = CORRUPT_MESSAGE;
         lockIfFileExists();
-    return loaded;
+        return false;
+    }
+    if (!fSnippets.ReadInNameOrder())
+        SortSnippetsByName(fSnippets);
+    fIndex.Reset(fSnippets);
+    NamesChanged();
+    return true;
 }
 
 bool TSnippetsRepository::Load(QString& aErrorMessage) {
@@ -82,17 +90,13 @@ TOperationResult TSnippetsRepository::SaveToFile(const QString& aFilename) {
         return TOperationResult{
             false, QStringLiteral("The repository is locked to protect data.  Saving is not allowed.")};
     TOperationResult result{true, QString()};
-    SortSnippetsByName(fNames, fCodes, &fIndex);
+    SortSnippets();
 
-    qsizetype size = 0;
-    for (int j = 0; j < Count(); ++j)
-        size += fNames.at(j).size() + fCodes.at(j).size() + 4;
     QString text;
-    text.reserve(size);
     QString previousName = QStringLiteral("<None>");
     for (int j = 0; j < Count(); ++j) {
-        const QString name = NormalizedSnippetName(fNames.at(j));
-        const QString& code = fCodes.at(j);
+        const QString name = NormalizedSnippetName(fSnippets.Name(j).toString());
+        const QString code = fSnippets.Code(j);
         // Guards of the line structure: normalised names and stored code never hold a line break.
         if (name.contains(u'\r') || name.contains(u'\n')) {
             result.ErrorMessage = QStringLiteral("Newline(s) detected in snippet name.  Index: ") +
@@ -119,7 +123,7 @@ TOperationResult TSnippetsRepository::SaveToFile(const QString& aFilename) {
     // Written as it stands, a lone surrogate would come back as another character: refuse instead.
     if (!FitsEncoding(text, encoding)) {
         result.Successful = false;
-        result.ErrorMessage = LoneSurrogateMessage(fNames, fCodes);
+        result.ErrorMessage = LoneSurrogateMessage(fSnippets);
         return result;
     }
     WriteTextFileSafely(aFilename, EncodeText(text, encoding));

@@ -23,10 +23,10 @@ TOperationResult TSnippetsRepository::GenerateImportPreview(const QString& aFile
         const int position = GetSnippetIndex(names.at(i));
         if (position < 0)
             aAddingList.append(names.at(i));
-        else if (fCodes.at(position) == codes.at(i))
+        else if (fSnippets.Code(position) == codes.at(i))
             aSkippingList.append(names.at(i));
         else
-            aConflictingList.append(fNames.at(position));
+            aConflictingList.append(fSnippets.Name(position).toString());
     }
     return result;
 }
@@ -37,9 +37,9 @@ bool TSnippetsRepository::MergeWouldConflict(const QStringList& aNames, const QS
     QHash<QString, QString> added;
     for (int i = 0; i < int(aNames.size()); ++i) {
         const QString key = SnippetLookupKey(aNames.at(i));
-        const int position = fIndex.FirstWithKey(key, fNames);
+        const int position = fIndex.FirstWithKey(key, fSnippets);
         if (position >= 0) {
-            if (fCodes.at(position) != aCodes.at(i))
+            if (fSnippets.Code(position) != aCodes.at(i))
                 return true;
         } else if (const auto it = added.constFind(key); it != added.cend()) {
             if (it.value() != aCodes.at(i))
@@ -85,7 +85,7 @@ TMergeResult TSnippetsRepository::MergeFromFile(const QString& aFilename, TMerge
             ++result.NewCount;
             continue;
         }
-        if (fCodes.at(position) == theirsCode || aConflictBehavior == msSkip) {
+        if (fSnippets.Code(position) == theirsCode || aConflictBehavior == msSkip) {
             aSkippedList.append(theirsName);
             ++result.SkippedCount;
             continue;
@@ -93,13 +93,13 @@ TMergeResult TSnippetsRepository::MergeFromFile(const QString& aFilename, TMerge
         if (aConflictBehavior == msOverwrite) {
             aReplacedList.append(theirsName);
             ++result.ReplacedCount;
-            fCodes[position] = theirsCode;
+            fSnippets.SetCode(position, theirsCode);
             continue;
         }
 
-        const TPromptResult answer =
-            aConflictPromptFunc(theirsName, fNames.at(position), DeserializeCode(fCodes.at(position)),
-                                theirsName, DeserializeCode(theirsCode));
+        const TPromptResult answer = aConflictPromptFunc(theirsName, fSnippets.Name(position).toString(),
+                                                         DeserializeCode(fSnippets.Code(position)),
+                                                         theirsName, DeserializeCode(theirsCode));
         switch (answer.Resolution) {
         case prUseMine:
             aSkippedList.append(theirsName);
@@ -108,12 +108,12 @@ TMergeResult TSnippetsRepository::MergeFromFile(const QString& aFilename, TMerge
         case prUseTheirs:
             aReplacedList.append(theirsName);
             ++result.ReplacedCount;
-            fCodes[position] = theirsCode;
+            fSnippets.SetCode(position, theirsCode);
             break;
         case prUseMerged:
             aReplacedList.append(theirsName);
             ++result.ReplacedCount;
-            fCodes[position] = SerializeCode(answer.MergeResultCode);
+            fSnippets.SetCode(position, SerializeCode(answer.MergeResultCode));
             break;
         case prRenameIncoming:
             // Rename targets enter exactly as given; the next save writes them normalised.

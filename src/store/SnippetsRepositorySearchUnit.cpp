@@ -4,6 +4,12 @@
 #include <string>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <QtAlgorithms>
+
 namespace {
 
 // A plain scan for the first character, then a compare: names are short, and this beats the general
@@ -22,6 +28,41 @@ bool Contains(QStringView aHaystack, QStringView aNeedle) {
         if (h[i] == first && std::char_traits<char16_t>::compare(h + i + 1, needle + 1, size_t(n - 1)) == 0)
             return true;
     return false;
+}
+
+// Contains for a haystack that may be read TSnippetTable::NAME_PADDING code units past its end: eight
+// places at a time are tested for the needle's first and last character, and only where both agree
+// is the rest compared.
+bool ContainsPadded(QStringView aHaystack, QStringView aNeedle) {
+#if defined(__SSE2__)
+    const qsizetype n = aNeedle.size();
+    if (n == 0)
+        return true;
+    if (n > aHaystack.size())
+        return false;
+    const char16_t* h = aHaystack.utf16();
+    const char16_t* needle = aNeedle.utf16();
+    const __m128i first = _mm_set1_epi16(qint16(needle[0]));
+    const __m128i last = _mm_set1_epi16(qint16(needle[n - 1]));
+    const qsizetype lastStart = aHaystack.size() - n;
+    for (qsizetype i = 0; i <= lastStart; i += 8) {
+        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + n - 1));
+        // Two bits a place; places past the last start are someone else's.
+        auto candidates = quint32(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(starts, first), _mm_cmpeq_epi16(ends, last))));
+        if (lastStart - i < 7)
+            candidates &= (1u << (2 * (lastStart - i + 1))) - 1;
+        for (; candidates != 0; candidates &= candidates - 1, candidates &= candidates - 1) {
+            const qsizetype at = i + qCountTrailingZeroBits(candidates) / 2;
+            if (n <= 2 || std::char_traits<char16_t>::compare(h + at + 1, needle + 1, size_t(n - 2)) == 0)
+                return true;
+        }
+    }
+    return false;
+#else
+    return Contains(aHaystack, aNeedle);
+#endif
 }
 
 bool IsHumpSplitter(QChar aChar) {
@@ -83,11 +124,11 @@ void TSnippetsRepository::Search(const QString& aText, QList<TSearchResult>& aMa
     if (mode == ST_FUZZY && fuzzySearchKey.isEmpty())
         return;
 
-    // The kept keys are exactly the compare keys: each name trimmed and lower-cased.
-    const TPackedStrings& compareKeys = mode == ST_FUZZY ? fIndex.FuzzyKeys() : fIndex.SearchKeys();
-    const int count = compareKeys.Count();
-    for (int j = 0; j < count; ++j) {
-        const QStringView compareKey = compareKeys.At(j);
+    // The keys are exactly the compare keys: each name trimmed and lower-cased.
+    const auto test = [&](int j, QStringView compareKey, bool padded) {
+        const auto contains = [padded](QStringView aHaystack, QStringView aNeedle) {
+            return padded ? ContainsPadded(aHaystack, aNeedle) : Contains(aHaystack, aNeedle);
+        };
         bool matches = false;
         switch (mode) {
         case ST_STARTSWITH:
@@ -100,29 +141,36 @@ void TSnippetsRepository::Search(const QString& aText, QList<TSearchResult>& aMa
             matches = compareKey == searchKey;
             break;
         case ST_FUZZY:
-            matches = Contains(compareKey, fuzzySearchKey);
+            matches = contains(compareKey, fuzzySearchKey);
             break;
         case ST_HUMPS:
             // A search hump holds no splitter, so it occurs inside one of the name's humps exactly
             // when it occurs in the name at all.
             matches = true;
             for (const QStringView searchHump : std::as_const(searchHumps)) {
-                if (!Contains(compareKey, searchHump)) {
+                if (!contains(compareKey, searchHump)) {
                     matches = false;
                     break;
                 }
             }
             break;
         default:
-            matches = Contains(compareKey, searchKey);
+            matches = contains(compareKey, searchKey);
             break;
         }
         if (!matches)
-            continue;
+            return;
         // The cap is checked before appending, so one hit more than the cap comes back.
         if (aMatches.size() <= aMaxMatchesAllowed)
-            aMatches.append(TSearchResult{j, fNames.at(j)});
+            aMatches.append(TSearchResult{j, fSnippets.Name(j).toString()});
         ++aMatchCount;
+    };
+    if (mode == ST_FUZZY) {
+        const TPackedStrings& fuzzyKeys = fIndex.FuzzyKeys(fSnippets);
+        for (int j = 0; j < fuzzyKeys.Count(); ++j)
+            test(j, fuzzyKeys.At(j), true);
+    } else {
+        fIndex.VisitKeys(fSnippets, test);
     }
 }
 

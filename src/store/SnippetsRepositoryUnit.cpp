@@ -35,9 +35,9 @@ QString TSnippetsRepository::LocationText() {
 }
 
 void TSnippetsRepository::Clear() {
-    fNames.clear();
-    fCodes.clear();
+    fSnippets.Clear();
     fIndex.Clear();
+    NamesChanged();
 }
 
 QString TSnippetsRepository::SerializeCode(const QString& aCode) {
@@ -69,11 +69,9 @@ QString TSnippetsRepository::DeserializeCode(const QString& aCode) {
 
 QString TSnippetsRepository::NormalizedSnippetName(const QString& aName) {
     QString lowered = aName;
-    for (QChar& ch : lowered)
-        if (ch.unicode() >= u'A' && ch.unicode() <= u'Z')
-            ch = QChar(ch.unicode() + (u'a' - u'A'));
     // Trimmed before the line breaks go, so a break inside the name leaves its neighbours in place.
-    QString name = TrimBlanks(lowered);
+    const QStringView trimmed = LowerAsciiAndTrim(lowered.data(), lowered.size());
+    QString name = trimmed.size() == lowered.size() ? lowered : trimmed.toString();
     if (name.contains(u'\r') || name.contains(u'\n')) {
         name.remove(u'\r');
         name.remove(u'\n');
@@ -81,38 +79,45 @@ QString TSnippetsRepository::NormalizedSnippetName(const QString& aName) {
     return name;
 }
 
-void TSnippetsRepository::SortSnippetsByName(QStringList& aNamesList, QStringList& aCodesList,
-                                             TSnippetNameIndex* aIndex) {
-    const std::vector<int> order = SortByName(aNamesList, aCodesList);
-    if (aIndex && !order.empty())
-        aIndex->Reorder(order);
+bool TSnippetsRepository::SortSnippetsByName(TSnippetTable& aSnippets) {
+    const std::vector<int> order =
+        NameSortOrder(aSnippets.Count(), [&aSnippets](int aPosition) { return aSnippets.Name(aPosition); });
+    aSnippets.Reorder(order);
+    return !order.empty();
 }
 
 int TSnippetsRepository::GetSnippetIndex(const QString& aSnippetName) {
-    return fIndex.FirstWithKey(SnippetLookupKey(aSnippetName), fNames);
+    return fIndex.FirstWithKey(SnippetLookupKey(aSnippetName), fSnippets);
 }
 
 void TSnippetsRepository::AppendSnippet(const QString& aName, const QString& aStoredCode) {
-    fNames.append(aName);
-    fCodes.append(aStoredCode);
-    fIndex.Append(fNames);
-}
-
-void TSnippetsRepository::ReplaceSnippets(const QStringList& aNames, const QStringList& aCodes) {
-    fNames = aNames;
-    fCodes = aCodes;
-    fIndex.Reset(fNames);
+    fSnippets.Append(aName, aStoredCode);
+    fIndex.Append(fSnippets);
+    NamesChanged();
 }
 
 void TSnippetsRepository::SetSnippetName(int aPosition, const QString& aName) {
-    fNames[aPosition] = aName;
-    fIndex.Rename(aPosition, aName);
+    fSnippets.SetName(aPosition, aName);
+    fIndex.Rename(aPosition, fSnippets);
+    NamesChanged();
 }
 
 void TSnippetsRepository::RemoveSnippet(int aPosition) {
-    fNames.removeAt(aPosition);
-    fCodes.removeAt(aPosition);
+    fSnippets.Remove(aPosition);
     fIndex.Remove(aPosition);
+    NamesChanged();
+}
+
+void TSnippetsRepository::SortSnippets() {
+    if (SortSnippetsByName(fSnippets)) {
+        fIndex.Reset(fSnippets);
+        NamesChanged();
+    }
+}
+
+void TSnippetsRepository::NamesChanged() {
+    fNamesList.clear();
+    fNamesListValid = false;
 }
 
 bool TSnippetsRepository::AddSnippet(const QString& aName, const QString& aCode, QString& aErrorMessage) {
@@ -136,7 +141,7 @@ bool TSnippetsRepository::SetSnippet(const QString& aName, const QString& aCode,
     const QString code = SerializeCode(aCode);
     const int position = GetSnippetIndex(name);
     if (position >= 0)
-        fCodes[position] = code;
+        fSnippets.SetCode(position, code);
     else
         AppendSnippet(name, code);
     return true;
@@ -171,11 +176,17 @@ bool TSnippetsRepository::RenameSnippet(const QString& aOldName, const QString& 
 }
 
 bool TSnippetsRepository::SnippetExists(const QString& aName) {
-    return fIndex.ContainsName(NormalizedSnippetName(aName), fNames);
+    return fIndex.ContainsName(NormalizedSnippetName(aName), fSnippets);
 }
 
 void TSnippetsRepository::GetAllSnippetNames(QStringList& aStrings) {
-    aStrings = fNames;
+    if (!fNamesListValid) {
+        fNamesList.reserve(Count());
+        for (int j = 0; j < Count(); ++j)
+            fNamesList.append(fSnippets.Name(j).toString());
+        fNamesListValid = true;
+    }
+    aStrings = fNamesList;
 }
 
 TSnippet TSnippetsRepository::GetSnippet(const QString& aSnippetName) {
@@ -183,11 +194,12 @@ TSnippet TSnippetsRepository::GetSnippet(const QString& aSnippetName) {
 }
 
 int TSnippetsRepository::Count() {
-    return int(fNames.size());
+    return fSnippets.Count();
 }
 
 TSnippet TSnippetsRepository::GetSnippetAt(int aIndex) {
     if (aIndex < 0 || aIndex >= Count())
         return TSnippet();
-    return TSnippet{NormalizedSnippetName(fNames.at(aIndex)), DeserializeCode(fCodes.at(aIndex))};
+    return TSnippet{NormalizedSnippetName(fSnippets.Name(aIndex).toString()),
+                    DeserializeCode(fSnippets.Code(aIndex))};
 }

@@ -3,6 +3,7 @@
 #include "core/CommonTypesUnit.h"
 #include "core/SnippetUnit.h"
 #include "store/SnippetNameIndexUnit.h"
+#include "store/SnippetTableUnit.h"
 
 #include <memory>
 
@@ -61,8 +62,8 @@ constexpr int ST_EXACTMATCH = 5;
 constexpr int ST_FUZZY = 6;
 constexpr int ST_HUMPS = 7;
 
-// The snippet library in memory, as two parallel lists of names and codes, and its data file.
-// Names are normalised; code is kept in stored form (every line break as CODE_LINE_DELIMITER).
+// The snippet library in memory, names and codes position by position, and its data file. Names
+// are normalised; code is kept in stored form (every line break as CODE_LINE_DELIMITER).
 // Once locked, the store never writes a file again.
 class TSnippetsRepository : public ISnippetsRepository {
 public:
@@ -105,24 +106,27 @@ private:
     static QString SerializeCode(const QString& aCode);
     static QString DeserializeCode(const QString& aCode);
     static QString NormalizedSnippetName(const QString& aName);
-    // aIndex, when given, follows the new order.
-    static void SortSnippetsByName(QStringList& aNamesList, QStringList& aCodesList,
-                                   TSnippetNameIndex* aIndex = nullptr);
+    // Sorts aSnippets into name order; true when anything moved.
+    static bool SortSnippetsByName(TSnippetTable& aSnippets);
     int GetSnippetIndex(const QString& aSnippetName);
 
-    // Every change of the name list goes through these, so that the lookup keys stay true.
+    // Every change of the names goes through these, so that the lookup keys stay true.
     void AppendSnippet(const QString& aName, const QString& aStoredCode);
-    void ReplaceSnippets(const QStringList& aNames, const QStringList& aCodes);
     void SetSnippetName(int aPosition, const QString& aName);
     void RemoveSnippet(int aPosition);
+    void SortSnippets();
+    void NamesChanged();
 
     // The snippets of a merge that come before its first conflict, tried without changing anything;
     // true when a conflict would arise.
     bool MergeWouldConflict(const QStringList& aNames, const QStringList& aCodes);
 
     bool fLocked = false;
-    QStringList fNames;
-    QStringList fCodes;
+    // Names normalised; codes in stored form, at the same positions.
+    TSnippetTable fSnippets;
     QString fFilename;
     TSnippetNameIndex fIndex;
+    // What GetAllSnippetNames hands out, made when first asked for after a change.
+    QStringList fNamesList;
+    bool fNamesListValid = false;
 };

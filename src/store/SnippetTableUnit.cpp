@@ -1,0 +1,259 @@
+#include "store/SnippetTableUnit.h"
+
+#include "core/ExceptionsUnit.h"
+#include "core/TrimUnit.h"
+#include "store/NameSortUnit.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr qsizetype NAME_SIZE_LIMIT = qsizetype(1) << 31;
+
+} // namespace
+
+// Takes the lines of a snippet file into the table while they are fresh in the cache: a name is
+// decoded, normalised and checked there, a code copied as it was read. The buffers are written
+// through their own ends and cut to size when the file is read.
+class TSnippetTable::TFileLines : public ITextLinesSink {
+public:
+    TFileLines(TSnippetTable& aTable, qint64 aFileSize, const TOwnKeyFunc& aOwnKey)
+        : fTable(aTable), fFileSize(aFileSize), fOwnKey(aOwnKey) {}
+
+    void Start(TLineEncoding aEncoding) override {
+        fTable.Clear();
+        fTable.fCodeEncoding = aEncoding;
+        // Room for the worst case costs address space only: memory is taken as it is written.
+        const qsizetype bytes = qsizetype(fFileSize) + 16;
+        fTable.fNameText.resize(aEncoding == leUtf16 ? bytes / 2 : bytes);
+        fTable.fCodeBytes.resize(bytes);
+        // A snippet takes a few dozen bytes at least; more entries than that grow the list.
+        fTable.fEntries.reserve(size_t(fFileSize / 32) + 1);
+        fNameEnd = 0;
+        fCodeEnd = 0;
+        fLines = 0;
+        fTable.fReadInNameOrder = true;
+    }
+
+    void Line(QByteArrayView aBytes, bool aAscii) override {
+        if (fLines++ % 2 == 0)
+            TakeName(aBytes, aAscii);
+        else
+            TakeCode(aBytes);
+    }
+
+    // Cuts the buffers to what was written; returns the number of lines.
+    qsizetype Finish() {
+        fTable.PadNames(fNameEnd);
+        fTable.fNameText.squeeze();
+        fTable.fCodeBytes.truncate(fCodeEnd);
+        fTable.fCodeBytes.squeeze();
+        return fLines;
+    }
+
+private:
+    void TakeName(QByteArrayView aBytes, bool aAscii) {
+        QString& text = fTable.fNameText;
+        const qsizetype room = MaxLineUnits(aBytes, fTable.fCodeEncoding);
+        if (fNameEnd + room > text.size())
+            text.resize(std::max(text.size() * 2, fNameEnd + room));
+        QChar* start = text.data() + fNameEnd;
+        const qsizetype units =
+            DecodeLineTo(aBytes, fTable.fCodeEncoding, reinterpret_cast<char16_t*>(start));
+        const QStringView name = LowerAsciiAndTrim(start, units);
+        const QStringView previous = QStringView(text.constData() + fPrevious.NameStart, fPrevious.NameSize);
+        fName.NameStart = Offset(name.data() - text.constData());
+        fName.NameSize = Offset(name.size(), NAME_SIZE_LIMIT);
+        // Normalised ASCII is plain.
+        fName.NameIsOwnKey = aAscii || IsPlainName(name) || (fOwnKey && fOwnKey(name));
+        if (fLines > 1 && !InNameOrder(previous, name))
+            fTable.fReadInNameOrder = false;
+        fNameEnd = fName.NameStart + fName.NameSize;
+    }
+
+    void TakeCode(QByteArrayView aBytes) {
+        QByteArray& codes = fTable.fCodeBytes;
+        if (fCodeEnd + aBytes.size() > codes.size())
+            codes.resize(std::max(codes.size() * 2, fCodeEnd + aBytes.size()));
+        std::memcpy(codes.data() + fCodeEnd, aBytes.data(), size_t(aBytes.size()));
+        TEntry entry = fName;
+        entry.CodeStart = Offset(fCodeEnd);
+        entry.CodeSize = Offset(aBytes.size());
+        fTable.fEntries.push_back(entry);
+        fCodeEnd += aBytes.size();
+        fPrevious = fName;
+    }
+
+    TSnippetTable& fTable;
+    qint64 fFileSize;
+    const TOwnKeyFunc& fOwnKey;
+    qsizetype fNameEnd = 0;
+    qsizetype fCodeEnd = 0;
+    qsizetype fLines = 0;
+    // The name waiting for its code, and the name of the snippet before.
+    TEntry fName;
+    TEntry fPrevious;
+};
+
+QStringView LowerAsciiAndTrim(QChar* aName, qsizetype aSize) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight characters at a time; those from U+8000 on compare as negative, below every capital.
+    const __m128i beforeA = _mm_set1_epi16(u'A' - 1);
+    const __m128i afterZ = _mm_set1_epi16(u'Z' + 1);
+    const __m128i toSmall = _mm_set1_epi16(u'a' - u'A');
+    for (; aSize - i >= 8; i += 8) {
+        auto* units = reinterpret_cast<__m128i*>(aName + i);
+        const __m128i chars = _mm_loadu_si128(units);
+        const __m128i capitals =
+            _mm_and_si128(_mm_cmpgt_epi16(chars, beforeA), _mm_cmplt_epi16(chars, afterZ));
+        if (_mm_movemask_epi8(capitals) != 0)
+            _mm_storeu_si128(units, _mm_add_epi16(chars, _mm_and_si128(capitals, toSmall)));
+    }
+#endif
+    for (; i < aSize; ++i) {
+        const char16_t unit = aName[i].unicode();
+        if (unit >= u'A' && unit <= u'Z')
+            aName[i] = QChar(unit + (u'a' - u'A'));
+    }
+    return TrimIf(QStringView(aName, aSize), IsBlankOrControl);
+}
+
+bool IsPlainName(QStringView aName) {
+    if (!aName.isEmpty() && (IsBlankOrControl(aName.front()) || IsBlankOrControl(aName.back())))
+        return false;
+    const char16_t* units = aName.utf16();
+    const qsizetype size = aName.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight characters at a time: one beyond ASCII has bits above the lowest seven, and a capital
+    // lies between A and Z.
+    const __m128i beyondAscii = _mm_set1_epi16(qint16(0xFF80));
+    const __m128i beforeA = _mm_set1_epi16(u'A' - 1);
+    const __m128i afterZ = _mm_set1_epi16(u'Z' + 1);
+    const __m128i zero = _mm_setzero_si128();
+    for (; size - i >= 8; i += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(chars, beyondAscii), zero);
+        const __m128i capitals =
+            _mm_and_si128(_mm_cmpgt_epi16(chars, beforeA), _mm_cmplt_epi16(chars, afterZ));
+        if (_mm_movemask_epi8(_mm_andnot_si128(capitals, ascii)) != 0xFFFF)
+            return false;
+    }
+#endif
+    for (; i < size; ++i)
+        if (units[i] >= 0x80 || (units[i] >= u'A' && units[i] <= u'Z'))
+            return false;
+    return true;
+}
+
+QString TSnippetTable::Code(int aPosition) const {
+    const TEntry& entry = fEntries[size_t(aPosition)];
+    if (entry.CodeSize == EDITED)
+        return fEditedCodes.at(entry.CodeStart);
+    return DecodeLine(QByteArrayView(fCodeBytes.constData() + entry.CodeStart, qsizetype(entry.CodeSize)),
+                      fCodeEncoding);
+}
+
+void TSnippetTable::ThrowTooLarge() {
+    throw EQuilletException(
+        QStringLiteral("The snippet library is too large: its names or codes come to 4 GB or more."));
+}
+
+TSnippetTable::TEntry TSnippetTable::NameEntry(TEntry aEntry, QStringView aName) {
+    // A name set before stays behind in the text until the next reordering lays the names out anew.
+    const qsizetype size = std::max<qsizetype>(fNameText.size() - NAME_PADDING, 0);
+    aEntry.NameStart = Offset(size);
+    aEntry.NameSize = Offset(aName.size(), NAME_SIZE_LIMIT);
+    Offset(size + aName.size());
+    aEntry.NameIsOwnKey = IsPlainName(aName);
+    fNameText.truncate(size);
+    fNameText.append(aName);
+    PadNames(fNameText.size());
+    return aEntry;
+}
+
+void TSnippetTable::PadNames(qsizetype aSize) {
+    fNameText.resize(aSize + NAME_PADDING);
+    std::fill(fNameText.begin() + aSize, fNameText.end(), QChar());
+}
+
+TSnippetTable::TEntry TSnippetTable::EditedCode(TEntry aEntry, const QString& aCode) {
+    if (aEntry.CodeSize == EDITED) {
+        fEditedCodes[aEntry.CodeStart] = aCode;
+        return aEntry;
+    }
+    aEntry.CodeStart = Offset(fEditedCodes.size());
+    aEntry.CodeSize = EDITED;
+    fEditedCodes.append(aCode);
+    return aEntry;
+}
+
+void TSnippetTable::Append(QStringView aName, const QString& aCode) {
+    fEntries.push_back(EditedCode(NameEntry(TEntry(), aName), aCode));
+}
+
+void TSnippetTable::SetName(int aPosition, QStringView aName) {
+    fEntries[size_t(aPosition)] = NameEntry(fEntries[size_t(aPosition)], aName);
+}
+
+void TSnippetTable::SetCode(int aPosition, const QString& aCode) {
+    fEntries[size_t(aPosition)] = EditedCode(fEntries[size_t(aPosition)], aCode);
+}
+
+void TSnippetTable::Remove(int aPosition) {
+    fEntries.erase(fEntries.begin() + aPosition);
+}
+
+void TSnippetTable::Reorder(const std::vector<int>& aOrder) {
+    if (aOrder.empty())
+        return;
+    qsizetype size = 0;
+    for (const TEntry& entry : fEntries)
+        size += entry.NameSize;
+    QString nameText;
+    nameText.reserve(size + NAME_PADDING);
+    QStringList editedCodes;
+    std::vector<TEntry> entries;
+    entries.reserve(fEntries.size());
+    for (const int position : aOrder) {
+        TEntry entry = fEntries[size_t(position)];
+        entry.NameStart = quint32(nameText.size());
+        nameText.append(Name(position));
+        if (entry.CodeSize == EDITED) {
+            entry.CodeStart = quint32(editedCodes.size());
+            editedCodes.append(fEditedCodes.at(fEntries[size_t(position)].CodeStart));
+        }
+        entries.push_back(entry);
+    }
+    fNameText = std::move(nameText);
+    PadNames(fNameText.size());
+    fEditedCodes = std::move(editedCodes);
+    fEntries = std::move(entries);
+}
+
+void TSnippetTable::Clear() {
+    fNameText = QString();
+    fCodeBytes = QByteArray();
+    fEditedCodes.clear();
+    fEntries = std::vector<TEntry>();
+    fReadInNameOrder = true;
+}
+
+qsizetype TSnippetTable::ReadFile(const QString& aFilename, const TOwnKeyFunc& aOwnKey) {
+    TFileLines lines(*this, QFileInfo(aFilename).size(), aOwnKey);
+    try {
+        ReadTextFileLines(aFilename, lines);
+    } catch (...) {
+        Clear();
+        throw;
+    }
+    return lines.Finish();
+}
