@@ -13,9 +13,6 @@
 
 namespace {
 
-// Small enough to stay in the processor's cache while its lines are taken apart.
-constexpr qsizetype PIECE = 256 * 1024;
-
 constexpr quint64 ONES = 0x0101010101010101ULL;
 constexpr quint64 HIGH_BITS = 0x8080808080808080ULL;
 
@@ -308,7 +305,8 @@ qsizetype DecodeLineTo(QByteArrayView aBytes, TLineEncoding aEncoding, char16_t*
 
 void ReadTextFileLines(const QString& aFilename, ITextLinesSink& aSink) {
     TRegularFileReader file(aFilename);
-    QByteArray buffer(PIECE, Qt::Uninitialized);
+    // A piece stays in the processor's cache while its lines are taken apart.
+    QByteArray buffer(TEXT_LINES_PIECE, Qt::Uninitialized);
     qsizetype end = file.Read(buffer.data(), buffer.size());
     const QByteArrayView start(buffer.constData(), end);
     if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF")) {

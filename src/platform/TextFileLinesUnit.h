@@ -30,6 +30,9 @@ public:
     virtual void Line(QByteArrayView aBytes, bool aAscii) = 0;
 };
 
+// How many bytes ReadTextFileLines reads at a time; it reads more for a line that is longer.
+constexpr qsizetype TEXT_LINES_PIECE = 256 * 1024;
+
 // The lines of a file exactly as SplitLines gives them of ReadTextFile's text (the same encodings,
 // the same refusal of anything but a regular file, the same errors), without holding the file or its
 // text at once: the file is read a piece at a time and each line handed over in the bytes it was

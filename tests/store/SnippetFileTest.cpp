@@ -1,3 +1,4 @@
+#include "LoadCases.h"
 #include "StoreTestSupport.h"
 #include "core/ExceptionsUnit.h"
 #include "support/TmpfsMount.h"
@@ -9,41 +10,7 @@
 
 namespace {
 
-QByteArray Bytes(std::initializer_list<unsigned char> aBytes) {
-    QByteArray result;
-    for (const unsigned char b : aBytes)
-        result.append(static_cast<char>(b));
-    return result;
-}
-
-// Pseudo-random bytes without line breaks, then aBreaks LF bytes spread through them.
-QByteArray BinaryBytes(int aBreaks) {
-    QByteArray bytes;
-    quint32 state = 12345;
-    while (bytes.size() < 4096) {
-        state = state * 1103515245u + 12345u;
-        const char b = static_cast<char>(state >> 24);
-        if (b != '\r' && b != '\n')
-            bytes.append(b);
-    }
-    for (int i = 1; i <= aBreaks; ++i)
-        bytes[i * 1000] = '\n';
-    return bytes;
-}
-
 // --- What a file holds and how it loads ---------------------------------------------------------
-
-struct LoadCase {
-    const char* Label;
-    QByteArray Bytes;
-    bool Loads;
-    QStringList Snippets; // name, code as handed out, name, code, ... in list order
-    int Count = -1;       // instead of Snippets, where the content is noise
-};
-
-void PrintTo(const LoadCase& c, std::ostream* os) {
-    *os << c.Label;
-}
 
 class LoadFileTest : public StoreFixture, public ::testing::WithParamInterface<LoadCase> {};
 
@@ -81,55 +48,7 @@ TEST_P(LoadFileTest, LoadsByTheRulesOrLocksAndNeverTouchesTheFile) {
     EXPECT_EQ(ReadBytes(Path()), c.Bytes);
 }
 
-const QString CRLF = QStringLiteral("\r\n");
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, LoadFileTest,
-    ::testing::Values(
-        LoadCase{"Empty", QByteArray(), true, {}},
-        LoadCase{"CrLf", QByteArray("b\r\ntwo`~~~lines\r\na\r\n\r\n"), true, {"a", "", "b", "two\r\nlines"}},
-        LoadCase{"LfOnly", QByteArray("b\ntwo`~~~lines\na\n\n"), true, {"a", "", "b", "two\r\nlines"}},
-        LoadCase{"CrOnly", QByteArray("b\rtwo`~~~lines\ra\r\r"), true, {"a", "", "b", "two\r\nlines"}},
-        LoadCase{"MixedBreaksAndNoFinalBreak", QByteArray("a\r\n1\nb\r2"), true, {"a", "1", "b", "2"}},
-        LoadCase{"ExtraEmptyLineIsOdd", QByteArray("a\r\n1\r\n\r\n"), false, {}},
-        LoadCase{"OneLine", QByteArray("a\r\n"), false, {}},
-        LoadCase{"OnlyALineBreak", QByteArray("\r\n"), false, {}},
-        LoadCase{"NamesNormalised",
-                 QByteArray("  Hello World \r\nx\r\nÄbc\r\ny\r\n"),
-                 true,
-                 {"hello world", "x", "Äbc", "y"}},
-        LoadCase{"CodeKeepsItsSpaces",
-                 QByteArray("a\r\n  indented`~~~\ttab  \r\n"),
-                 true,
-                 {"a", "  indented\r\n\ttab  "}},
-        LoadCase{"Windows1252",
-                 Bytes({'c', 'a', 'f', 0xE9, '\r', '\n', 0xFC, ' ', 0x80, '\r', '\n'}),
-                 true,
-                 {QStringLiteral("café"), QStringLiteral("ü €")}},
-        LoadCase{"Utf8",
-                 QByteArray("caf\xC3\xA9\r\n\xC3\xBC \xE2\x82\xAC \xC5\x82\r\n"),
-                 true,
-                 {QStringLiteral("café"), QStringLiteral("ü € ł")}},
-        LoadCase{"Utf8Bom",
-                 QByteArray("\xEF\xBB\xBF"
-                            "a\r\nx\r\n"),
-                 true,
-                 {"a", "x"}},
-        LoadCase{"Utf16LEBom",
-                 Bytes({0xFF, 0xFE, 'a', 0, '\n', 0, 0xAC, 0x20, '\n', 0}),
-                 true,
-                 {"a", QStringLiteral("€")}},
-        LoadCase{
-            "Utf16BEBom", Bytes({0xFE, 0xFF, 0, 'a', 0, '\n', 0x20, 0xAC}), true, {"a", QStringLiteral("€")}},
-        LoadCase{"LoneBom", QByteArray("\xEF\xBB\xBF"), true, {}},
-        LoadCase{"NulBytes",
-                 QByteArray("a\0b\r\nc\0d\r\n", 10),
-                 true,
-                 {QStringView(u"a\0b", 3).toString(), QStringView(u"c\0d", 3).toString()}},
-        LoadCase{"InvalidUtf8ReadAs1252", QByteArray("n\xC3(\r\nx\r\n"), true, {QStringLiteral("nÃ("), "x"}},
-        LoadCase{"BinaryWithEvenLines", BinaryBytes(3), true, {}, 2},
-        LoadCase{"BinaryWithOddLines", BinaryBytes(2), false, {}},
-        LoadCase{"FiftyMegabyteLine", QByteArray(50 * 1024 * 1024, 'x'), false, {}}));
+INSTANTIATE_TEST_SUITE_P(Files, LoadFileTest, ::testing::ValuesIn(LoadCases()));
 
 // --- Writing --------------------------------------------------------------------------------------
 
