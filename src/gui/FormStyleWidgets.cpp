@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QTextLayout>
 
 void SetFormFontPixels(QWidget* aForm, int aPixels) {
     QFont font = QApplication::font();
@@ -61,4 +64,57 @@ TFixedRowDelegate::TFixedRowDelegate(int aRowHeight, QObject* aParent)
 
 QSize TFixedRowDelegate::sizeHint(const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const {
     return QSize(QStyledItemDelegate::sizeHint(aOption, aIndex).width(), fRowHeight);
+}
+
+void TFixedRowDelegate::paint(QPainter* aPainter, const QStyleOptionViewItem& aOption,
+                              const QModelIndex& aIndex) const {
+    QStyleOptionViewItem option = aOption;
+    initStyleOption(&option, aIndex);
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    // Anything but a row of text alone, not being edited, without the focus, in the Fusion style is
+    // left to the style.
+    const bool plainRow =
+        qstrcmp(style->metaObject()->className(), "QFusionStyle") == 0 &&
+        !(option.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration |
+                             QStyleOptionViewItem::WrapText)) &&
+        !(option.state & (QStyle::State_Editing | QStyle::State_HasFocus));
+    if (!plainRow || option.text.isEmpty()) {
+        style->drawControl(QStyle::CE_ItemViewItem, &option, aPainter, widget);
+        return;
+    }
+    // The text of a row without an icon or a check box takes the whole row, less a margin.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(option.direction);
+    textOption.setAlignment(QStyle::visualAlignment(option.direction, option.displayAlignment));
+    QTextLayout layout(option.text, option.font);
+    layout.setTextOption(textOption);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(textRect.width());
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    // Text that would be elided or broken into lines is left to the style too.
+    if (line.textLength() != option.text.size() || line.naturalTextWidth() > textRect.width()) {
+        style->drawControl(QStyle::CE_ItemViewItem, &option, aPainter, widget);
+        return;
+    }
+
+    aPainter->save();
+    aPainter->setClipRegion(aPainter->hasClipping() ? (aPainter->clipRegion() & option.rect)
+                                                    : QRegion(option.rect));
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, aPainter, widget);
+    QPalette::ColorGroup group =
+        (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    aPainter->setPen(option.palette.color(
+        group, (option.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+    const QRect placed = QStyle::alignedRect(Qt::LeftToRight, option.displayAlignment,
+                                             layout.boundingRect().size().toSize(), textRect);
+    layout.draw(aPainter, QPointF(textRect.x(), placed.top()));
+    aPainter->restore();
 }

@@ -29,10 +29,15 @@ QPushButton* CreateButton(const QString& aCaption, const QString& aObjectName, Q
 void SetTabOrder(const QList<QWidget*>& aOrder);
 
 // List rows of one fixed height whatever the font asks for: forms size and page their lists by it.
+// A row of plain text is painted as the Fusion style paints it, pixel for pixel, but with its text
+// laid out once instead of three times (to measure it, to elide it and to draw it): a list of names
+// is painted at every keystroke.
 class TFixedRowDelegate : public QStyledItemDelegate {
 public:
     TFixedRowDelegate(int aRowHeight, QObject* aParent);
     QSize sizeHint(const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override;
+    void paint(QPainter* aPainter, const QStyleOptionViewItem& aOption,
+               const QModelIndex& aIndex) const override;
 
 private:
     int fRowHeight;

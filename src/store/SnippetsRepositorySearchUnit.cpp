@@ -30,40 +30,59 @@ bool Contains(QStringView aHaystack, QStringView aNeedle) {
     return false;
 }
 
-// Contains for a haystack that may be read TSnippetTable::NAME_PADDING code units past its end: eight
-// places at a time are tested for the needle's first and last character, and only where both agree
-// is the rest compared.
-bool ContainsPadded(QStringView aHaystack, QStringView aNeedle) {
+// A needle to look for in many keys. A key that may be read TSnippetTable::NAME_PADDING code units
+// past its end is tested eight places at a time for the needle's first and last character, and only
+// where both agree is the rest compared.
+class TNeedle {
+public:
+    explicit TNeedle(QStringView aText) : fText(aText) {
 #if defined(__SSE2__)
-    const qsizetype n = aNeedle.size();
-    if (n == 0)
-        return true;
-    if (n > aHaystack.size())
-        return false;
-    const char16_t* h = aHaystack.utf16();
-    const char16_t* needle = aNeedle.utf16();
-    const __m128i first = _mm_set1_epi16(qint16(needle[0]));
-    const __m128i last = _mm_set1_epi16(qint16(needle[n - 1]));
-    const qsizetype lastStart = aHaystack.size() - n;
-    for (qsizetype i = 0; i <= lastStart; i += 8) {
-        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
-        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + n - 1));
-        // Two bits a place; places past the last start are someone else's.
-        auto candidates = quint32(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(starts, first), _mm_cmpeq_epi16(ends, last))));
-        if (lastStart - i < 7)
-            candidates &= (1u << (2 * (lastStart - i + 1))) - 1;
-        for (; candidates != 0; candidates &= candidates - 1, candidates &= candidates - 1) {
-            const qsizetype at = i + qCountTrailingZeroBits(candidates) / 2;
-            if (n <= 2 || std::char_traits<char16_t>::compare(h + at + 1, needle + 1, size_t(n - 2)) == 0)
-                return true;
+        if (!aText.isEmpty()) {
+            fFirst = _mm_set1_epi16(qint16(aText.front().unicode()));
+            fLast = _mm_set1_epi16(qint16(aText.back().unicode()));
         }
-    }
-    return false;
-#else
-    return Contains(aHaystack, aNeedle);
 #endif
-}
+    }
+
+    bool In(QStringView aKey, bool aPadded) const {
+#if defined(__SSE2__)
+        const qsizetype n = fText.size();
+        if (!aPadded || n == 0)
+            return Contains(aKey, fText);
+        if (n > aKey.size())
+            return false;
+        const char16_t* key = aKey.utf16();
+        const char16_t* needle = fText.utf16();
+        const qsizetype lastStart = aKey.size() - n;
+        for (qsizetype i = 0; i <= lastStart; i += 8) {
+            const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key + i));
+            const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key + i + n - 1));
+            // Two bits a place; places past the last start belong to what follows the key.
+            auto candidates = quint32(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi16(starts, fFirst), _mm_cmpeq_epi16(ends, fLast))));
+            if (lastStart - i < 7)
+                candidates &= (1u << (2 * (lastStart - i + 1))) - 1;
+            for (; candidates != 0; candidates &= candidates - 1, candidates &= candidates - 1) {
+                const qsizetype at = i + qCountTrailingZeroBits(candidates) / 2;
+                if (n <= 2 ||
+                    std::char_traits<char16_t>::compare(key + at + 1, needle + 1, size_t(n - 2)) == 0)
+                    return true;
+            }
+        }
+        return false;
+#else
+        Q_UNUSED(aPadded);
+        return Contains(aKey, fText);
+#endif
+    }
+
+private:
+    QStringView fText;
+#if defined(__SSE2__)
+    __m128i fFirst = _mm_setzero_si128();
+    __m128i fLast = _mm_setzero_si128();
+#endif
+};
 
 bool IsHumpSplitter(QChar aChar) {
     return aChar == u'-' || aChar == u'_' || aChar == u' ';
@@ -124,53 +143,55 @@ void TSnippetsRepository::Search(const QString& aText, QList<TSearchResult>& aMa
     if (mode == ST_FUZZY && fuzzySearchKey.isEmpty())
         return;
 
-    // The keys are exactly the compare keys: each name trimmed and lower-cased.
-    const auto test = [&](int j, QStringView compareKey, bool padded) {
-        const auto contains = [padded](QStringView aHaystack, QStringView aNeedle) {
-            return padded ? ContainsPadded(aHaystack, aNeedle) : Contains(aHaystack, aNeedle);
-        };
-        bool matches = false;
-        switch (mode) {
-        case ST_STARTSWITH:
-            matches = compareKey.startsWith(searchKey);
-            break;
-        case ST_ENDSWITH:
-            matches = compareKey.endsWith(searchKey);
-            break;
-        case ST_EXACTMATCH:
-            matches = compareKey == searchKey;
-            break;
-        case ST_FUZZY:
-            matches = contains(compareKey, fuzzySearchKey);
-            break;
-        case ST_HUMPS:
-            // A search hump holds no splitter, so it occurs inside one of the name's humps exactly
-            // when it occurs in the name at all.
-            matches = true;
-            for (const QStringView searchHump : std::as_const(searchHumps)) {
-                if (!contains(compareKey, searchHump)) {
-                    matches = false;
-                    break;
-                }
-            }
-            break;
-        default:
-            matches = contains(compareKey, searchKey);
-            break;
-        }
-        if (!matches)
-            return;
+    // The keys are exactly the compare keys: each name trimmed and lower-cased. Each mode has a loop
+    // of its own, its test inlined.
+    const auto hit = [&](int j) {
         // The cap is checked before appending, so one hit more than the cap comes back.
         if (aMatches.size() <= aMaxMatchesAllowed)
             aMatches.append(TSearchResult{j, fSnippets.Name(j).toString()});
         ++aMatchCount;
     };
-    if (mode == ST_FUZZY) {
+    const auto visit = [&](auto aMatches) {
+        fIndex.VisitKeys(fSnippets, [&](int j, QStringView aCompareKey, bool aPadded) {
+            if (aMatches(aCompareKey, aPadded))
+                hit(j);
+        });
+    };
+    const TNeedle needle(mode == ST_FUZZY ? QStringView(fuzzySearchKey) : QStringView(searchKey));
+    switch (mode) {
+    case ST_STARTSWITH:
+        visit([&](QStringView aKey, bool) { return aKey.startsWith(searchKey); });
+        break;
+    case ST_ENDSWITH:
+        visit([&](QStringView aKey, bool) { return aKey.endsWith(searchKey); });
+        break;
+    case ST_EXACTMATCH:
+        visit([&](QStringView aKey, bool) { return aKey == searchKey; });
+        break;
+    case ST_FUZZY: {
         const TPackedStrings& fuzzyKeys = fIndex.FuzzyKeys(fSnippets);
         for (int j = 0; j < fuzzyKeys.Count(); ++j)
-            test(j, fuzzyKeys.At(j), true);
-    } else {
-        fIndex.VisitKeys(fSnippets, test);
+            if (needle.In(fuzzyKeys.At(j), true))
+                hit(j);
+        break;
+    }
+    case ST_HUMPS: {
+        QList<TNeedle> humps;
+        for (const QStringView searchHump : std::as_const(searchHumps))
+            humps.append(TNeedle(searchHump));
+        // A search hump holds no splitter, so it occurs inside one of the name's humps exactly when
+        // it occurs in the name at all.
+        visit([&](QStringView aKey, bool aPadded) {
+            for (const TNeedle& hump : std::as_const(humps))
+                if (!hump.In(aKey, aPadded))
+                    return false;
+            return true;
+        });
+        break;
+    }
+    default:
+        visit([&](QStringView aKey, bool aPadded) { return needle.In(aKey, aPadded); });
+        break;
     }
 }
 

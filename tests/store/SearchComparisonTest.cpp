@@ -1,0 +1,167 @@
+// The store's search against the search spelt out name by name, on libraries grown by every kind of
+// change: added, renamed (out of order), deleted, merged in under names as given, loaded from a file.
+#include "StoreTestSupport.h"
+#include "core/TrimUnit.h"
+
+#include <QLocale>
+#include <QRandomGenerator>
+
+namespace {
+
+QString Lowered(const QString& aText) {
+    return QLocale::system().toLower(aText);
+}
+
+QString WithoutSeparators(QString aKey) {
+    for (const QChar separator : {u' ', u'-', u'_', u'\'', u'"', u'\t'})
+        aKey.remove(separator);
+    return aKey;
+}
+
+QStringList Pieces(const QString& aKey, bool aKeepEmpty) {
+    QStringList pieces{QString()};
+    for (const QChar ch : aKey) {
+        if (ch == u'-' || ch == u'_' || ch == u' ')
+            pieces.append(QString());
+        else
+            pieces.last() += ch;
+    }
+    if (!aKeepEmpty)
+        pieces.removeAll(QString());
+    return pieces;
+}
+
+bool ReferenceMatches(const QString& aQuery, const QString& aName) {
+    QString searchKey = Lowered(TrimBlanks(aQuery));
+    const QChar prefix = searchKey.isEmpty() ? QChar() : searchKey.at(0);
+    const bool prefixed = QStringLiteral("><|=?#").contains(prefix) && !prefix.isNull();
+    if (prefixed)
+        searchKey.remove(0, 1);
+    if (searchKey.isEmpty())
+        return false;
+    const QString compareKey = Lowered(TrimBlanks(aName));
+    switch (prefixed ? prefix.unicode() : u' ') {
+    case u'>':
+        return compareKey.startsWith(searchKey);
+    case u'<':
+        return compareKey.endsWith(searchKey);
+    case u'=':
+        return compareKey == searchKey;
+    case u'?':
+        return !WithoutSeparators(searchKey).isEmpty() &&
+               WithoutSeparators(compareKey).contains(WithoutSeparators(searchKey));
+    case u'#':
+        for (const QString& searchHump : Pieces(searchKey, false)) {
+            bool found = false;
+            for (const QString& hump : Pieces(compareKey, true))
+                found = found || hump.contains(searchHump);
+            if (!found)
+                return false;
+        }
+        return true;
+    default:
+        return compareKey.contains(searchKey);
+    }
+}
+
+// Letters that make keys interesting: capitals the locale lowers (ASCII and not), letters that are
+// their own lower case beyond ASCII, separators, blanks and a pair of surrogates.
+const QStringList LETTERS{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("ab"), QStringLiteral("A"),
+                          QStringLiteral("é"), QStringLiteral("É"), QStringLiteral("Ω"),  QStringLiteral("ω"),
+                          QStringLiteral("İ"), QStringLiteral("ß"), QStringLiteral("-"),  QStringLiteral("_"),
+                          QStringLiteral(" "), QStringLiteral("'"), QStringLiteral("\t"), QStringLiteral("😀"),
+                          QStringLiteral(">"), QStringLiteral("#")};
+
+QString RandomWord(QRandomGenerator& aRandom, int aMaxLetters) {
+    QString word;
+    const int letters = int(aRandom.bounded(aMaxLetters + 1));
+    for (int i = 0; i < letters; ++i)
+        word += LETTERS.at(aRandom.bounded(int(LETTERS.size())));
+    return word;
+}
+
+class SearchComparisonTest : public StoreFixture {
+protected:
+    void ExpectSearchesAsTheReference(ISnippetsRepository& aStore, QRandomGenerator& aRandom,
+                                      const std::string& aWhat) {
+        const QStringList names = Names(aStore);
+        for (int q = 0; q < 60; ++q) {
+            QString query = QString(QStringLiteral(" ><|=?#").at(aRandom.bounded(7))).trimmed();
+            if (!names.isEmpty() && aRandom.bounded(3) != 0) {
+                const QString& name = names.at(aRandom.bounded(int(names.size())));
+                const int from = int(aRandom.bounded(int(name.size()) + 1));
+                query += name.mid(from, int(aRandom.bounded(int(name.size()) - from + 1)));
+            } else {
+                query += RandomWord(aRandom, 3);
+            }
+            if (aRandom.bounded(3) == 0)
+                query = query.toUpper();
+            for (const int limit : {50, 2, 0, -1}) {
+                QList<TSearchResult> expected;
+                int expectedCount = 0;
+                for (int j = 0; j < int(names.size()); ++j) {
+                    if (!ReferenceMatches(query, names.at(j)))
+                        continue;
+                    if (expected.size() <= limit)
+                        expected.append(TSearchResult{j, names.at(j)});
+                    ++expectedCount;
+                }
+                QList<TSearchResult> hits;
+                int count = -1;
+                aStore.Search(query, hits, limit, count);
+                ASSERT_EQ(count, expectedCount) << aWhat << " query " << query.toStdString();
+                ASSERT_EQ(hits.size(), expected.size()) << aWhat << " query " << query.toStdString();
+                for (qsizetype h = 0; h < hits.size(); ++h) {
+                    ASSERT_EQ(hits.at(h).Index, expected.at(h).Index)
+                        << aWhat << " query " << query.toStdString();
+                    ASSERT_EQ(hits.at(h).SnippetName, expected.at(h).SnippetName) << aWhat;
+                }
+            }
+        }
+    }
+};
+
+TEST_F(SearchComparisonTest, FindsWhatTheSearchSpeltOutFindsHoweverTheLibraryGrew) {
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    const std::string what = "seed " + std::to_string(seed);
+    for (int round = 0; round < 12; ++round) {
+        auto store = NewStore(Path(QStringLiteral("round.txt")));
+        store->Clear();
+        QString error;
+        const int count = int(random.bounded(40));
+        for (int i = 0; i < count; ++i)
+            store->SetSnippet(RandomWord(random, 6), QStringLiteral("code"), error);
+        ExpectSearchesAsTheReference(*store, random, what + " added");
+        ASSERT_TRUE(store->SaveToFile(Path(QStringLiteral("round.txt"))).Successful);
+        store->Load(error);
+        ExpectSearchesAsTheReference(*store, random, what + " loaded");
+
+        QStringList names = Names(*store);
+        for (int i = 0; i < 5 && !names.isEmpty(); ++i) {
+            store->RenameSnippet(names.at(random.bounded(int(names.size()))), RandomWord(random, 6), error);
+            store->DeleteSnippet(names.at(random.bounded(int(names.size()))), error);
+            store->AddSnippet(RandomWord(random, 6), QStringLiteral("added"), error);
+            names = Names(*store);
+        }
+        ExpectSearchesAsTheReference(*store, random, what + " changed");
+
+        // A merge enters the names a conflict is resolved with exactly as given, blanks and capitals.
+        WriteBytes(Path(QStringLiteral("incoming.txt")),
+                   (names.value(0) + QStringLiteral("\r\nother\r\n")).toUtf8());
+        QStringList skipped;
+        QStringList replaced;
+        QStringList added;
+        store->MergeFromFile(
+            Path(QStringLiteral("incoming.txt")), msPrompt,
+            [&random](const QString&, const QString&, const QString&, const QString&, const QString&) {
+                return TPromptResult{
+                    prRenameIncoming,
+                    QStringLiteral("  ") + RandomWord(random, 4).toUpper() + QStringLiteral(" "), QString()};
+            },
+            skipped, replaced, added);
+        ExpectSearchesAsTheReference(*store, random, what + " merged");
+    }
+}
+
+} // namespace
