@@ -17,6 +17,30 @@ namespace {
 
 constexpr qsizetype NAME_SIZE_LIMIT = qsizetype(1) << 31;
 
+// Writes the ASCII bytes aBytes to aOut as code units, the capitals lowered: a name read as ASCII is
+// decoded and half normalised in one pass, sixteen bytes at a time.
+void WidenLoweringCapitals(QByteArrayView aBytes, QChar* aOut) {
+    const auto* bytes = reinterpret_cast<const char*>(aBytes.data());
+    auto* out = reinterpret_cast<char16_t*>(aOut);
+    const qsizetype size = aBytes.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i beforeA = _mm_set1_epi8('A' - 1);
+    const __m128i afterZ = _mm_set1_epi8('Z' + 1);
+    const __m128i toSmall = _mm_set1_epi8('a' - 'A');
+    const __m128i zero = _mm_setzero_si128();
+    for (; size - i >= 16; i += 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i capitals = _mm_and_si128(_mm_cmpgt_epi8(chunk, beforeA), _mm_cmplt_epi8(chunk, afterZ));
+        chunk = _mm_add_epi8(chunk, _mm_and_si128(capitals, toSmall));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(chunk, zero));
+    }
+#endif
+    for (; i < size; ++i)
+        out[i] = char16_t((bytes[i] >= 'A' && bytes[i] <= 'Z') ? bytes[i] + ('a' - 'A') : bytes[i]);
+}
+
 } // namespace
 
 // Takes the lines of a snippet file into the table while they are fresh in the cache: a name is
@@ -65,9 +89,15 @@ private:
         if (fNameEnd + room > text.size())
             text.resize(std::max(text.size() * 2, fNameEnd + room));
         QChar* start = text.data() + fNameEnd;
-        const qsizetype units =
-            DecodeLineTo(aBytes, fTable.fCodeEncoding, reinterpret_cast<char16_t*>(start));
-        const QStringView name = LowerAsciiAndTrim(start, units);
+        QStringView name;
+        if (aAscii) {
+            WidenLoweringCapitals(aBytes, start);
+            name = TrimIf(QStringView(start, aBytes.size()), IsBlankOrControl);
+        } else {
+            const qsizetype units =
+                DecodeLineTo(aBytes, fTable.fCodeEncoding, reinterpret_cast<char16_t*>(start));
+            name = LowerAsciiAndTrim(start, units);
+        }
         const QStringView previous = QStringView(text.constData() + fPrevious.NameStart, fPrevious.NameSize);
         fName.NameStart = Offset(name.data() - text.constData());
         fName.NameSize = Offset(name.size(), NAME_SIZE_LIMIT);
