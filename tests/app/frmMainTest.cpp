@@ -450,6 +450,33 @@ TEST(QuickSearchLayout, TheWindowGrowsAndShrinksWithTheHits) {
     EXPECT_TRUE(list->isEnabled());
 }
 
+// Counts the paints a widget gets.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget* aWidget) { aWidget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* aEvent) override {
+        Paints += aEvent->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int Paints = 0;
+};
+
+// Each keystroke repaints the result list once, whether the hits grow, shrink or stay as many.
+TEST(QuickSearchLayout, EachKeystrokePaintsTheResultListOnce) {
+    QStringList pairs = LIBRARY;
+    for (int i = 0; i < 60; ++i)
+        pairs << QStringLiteral("many-%1").arg(i, 2, 10, QChar(u'0')) << QStringLiteral("code");
+    QuickSearchFixture f(pairs);
+    TPaintCounter counter(f.Form.lstSearchResults->viewport());
+    for (const QChar key : QStringLiteral("many-0a")) {
+        QTest::qWait(50);
+        counter.Paints = 0;
+        QTest::keyClick(f.Form.txtSearchText, key.toLatin1());
+        QTest::qWait(50);
+        EXPECT_EQ(counter.Paints, 1) << "after " << f.Form.txtSearchText->text().toStdString();
+    }
+}
+
 TEST(QuickSearchLayout, CaptionControlsAndPlacement) {
     QuickSearchFixture f(LIBRARY);
     EXPECT_EQ(f.Form.windowTitle(), QStringLiteral("Quillet (v") + QUILLET_VERSION + QStringLiteral(")"));
