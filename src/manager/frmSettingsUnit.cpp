@@ -206,6 +206,7 @@ void TfrmSettings::BuildForm() {
     connect(btnDuplicate, &QPushButton::clicked, this, &TfrmSettings::btnDuplicateClick);
     connect(btnDelete, &QPushButton::clicked, this, &TfrmSettings::btnDeleteClick);
     connect(btnConsolidate, &QPushButton::clicked, this, &TfrmSettings::btnConsolidateClick);
+    connect(btnImport, &QPushButton::clicked, this, &TfrmSettings::btnImportClick);
 }
 
 bool TfrmSettings::event(QEvent* aEvent) {
