@@ -11,10 +11,10 @@ enum TConflictOption : quint8 { coNone, coUseMine, coUseTheirs, coRenameMine, co
 // What the conflict dialog holds when it is confirmed or closed.
 struct TConflictChoice {
     TConflictOption Option = coNone;
-    QString RenameMine;
-    QString RenameTheirs;
+    QString RenameMine = QString();
+    QString RenameTheirs = QString();
     bool HasMergeResultCode = false;
-    QString MergeResultCode;
+    QString MergeResultCode = QString();
 };
 
 // The message with which Ok refuses aChoice, or an empty text when Ok may close the dialog. A rename
