@@ -12,8 +12,10 @@
 #include <QFileInfo>
 
 void TfrmSettings::btnImportClick() {
-    const QString filename =
-        fDialogs.ChooseSnippetFile(this, QStringLiteral("Select Snippet File for Import"));
+    if (!SettingsLoaded())
+        return;
+    const QString filename = fDialogs.ChooseSnippetFile(
+        this, QStringLiteral("Select Snippet File for Import"), fSettings, fSnippetsRepository);
     if (filename.isEmpty())
         return;
     if (!QFileInfo::exists(filename)) {

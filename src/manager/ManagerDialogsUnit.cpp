@@ -1,5 +1,7 @@
 #include "manager/ManagerDialogsUnit.h"
 
+#include "git/frmAboutUnit.h"
+#include "git/frmBrowseForSnippetFileUnit.h"
 #include "gui/FormHelpersUnit.h"
 #include "manager/frmConsolidateUnit.h"
 #include "manager/frmEditUnit.h"
@@ -30,6 +32,22 @@ TManagerDialogs RealManagerDialogs() {
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return dialog.Selection();
+    };
+    dialogs.ChooseSnippetFile = [](QWidget* aOwner, const QString& aCaption,
+                                   const std::shared_ptr<ISettings>& aSettings,
+                                   const std::shared_ptr<ISnippetsRepository>& aSnippetsRepository) {
+        TfrmBrowseForSnippetFile dialog(aOwner, aSettings, aSnippetsRepository);
+        CenterChildForm(aOwner, &dialog);
+        dialog.setWindowTitle(aCaption);
+        return dialog.exec() == QDialog::Accepted ? dialog.GetFilename() : QString();
+    };
+    dialogs.ShowAbout = [](QWidget* aOwner, const QString& aAppName, const QString& aAppVersion,
+                           const QString& aDataDirectory, const QString& aDataFilename,
+                           const QString& aExePath) {
+        TfrmAbout dialog(aOwner);
+        dialog.SetDetails(aAppName, aAppVersion, aDataDirectory, aDataFilename, aExePath);
+        CenterChildForm(aOwner, &dialog);
+        dialog.exec();
     };
     dialogs.PreviewImport = [](QWidget* aOwner, const TImportPreview& aPreview) {
         TfrmMergeSummary dialog;

@@ -4,11 +4,14 @@
 #include "core/SnippetUnit.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QString>
 #include <QStringList>
 
+class ISettings;
+class ISnippetsRepository;
 class QWidget;
 
 enum TConsolidationSelection : quint8 { csKeepBoth, csKeepLeft, csKeepRight };
@@ -52,8 +55,17 @@ struct TManagerDialogs {
                                                          const TSnippet& aRight)>
         ChooseConsolidation;
 
-    // The snippet file chooser with aCaption. Empty when cancelled.
-    std::function<QString(QWidget* aOwner, const QString& aCaption)> ChooseSnippetFile;
+    // The snippet file chooser with aCaption, listing the data folder and aSettings' repositories. The
+    // chosen file, or empty when the user cancelled.
+    std::function<QString(QWidget* aOwner, const QString& aCaption,
+                          const std::shared_ptr<ISettings>& aSettings,
+                          const std::shared_ptr<ISnippetsRepository>& aSnippetsRepository)>
+        ChooseSnippetFile;
+
+    // The About dialog with the program's name and version and the three paths.
+    std::function<void(QWidget* aOwner, const QString& aAppName, const QString& aAppVersion,
+                       const QString& aDataDirectory, const QString& aDataFilename, const QString& aExePath)>
+        ShowAbout;
 
     // The import preview. True when the user proceeds.
     std::function<bool(QWidget* aOwner, const TImportPreview& aPreview)> PreviewImport;

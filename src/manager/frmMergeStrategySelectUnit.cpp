@@ -34,11 +34,9 @@ TfrmMergeStrategySelect::TfrmMergeStrategySelect(QWidget* aParent) : QDialog(aPa
         ClickOnMnemonicAtOnce(option);
     }
 
-    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk = CreateButton(QStringLiteral("&Ok"), QStringLiteral("btnOk"), this);
     btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel = CreateButton(QStringLiteral("&Cancel"), QStringLiteral("btnCancel"), this);
     auto* footerLayout = new QHBoxLayout;
     footerLayout->addStretch();
     footerLayout->addWidget(btnOk);
@@ -50,8 +48,7 @@ TfrmMergeStrategySelect::TfrmMergeStrategySelect(QWidget* aParent) : QDialog(aPa
     formLayout->addLayout(footerLayout);
     setFixedSize(428, 151);
 
-    setTabOrder(GroupBox1, btnOk);
-    setTabOrder(btnOk, btnCancel);
+    SetTabOrder({GroupBox1, btnOk, btnCancel});
 
     connect(btnOk, &QPushButton::clicked, this, &TfrmMergeStrategySelect::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

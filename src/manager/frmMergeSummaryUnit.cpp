@@ -115,11 +115,9 @@ TfrmMergeSummary::TfrmMergeSummary(QWidget* aParent) : QDialog(aParent) {
 
     auto* Label1 =
         CreateLabel(QStringLiteral("Proceed with import?"), QStringLiteral("Label1"), Qt::AlignRight, this);
-    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk = CreateButton(QStringLiteral("&Ok"), QStringLiteral("btnOk"), this);
     btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel = CreateButton(QStringLiteral("&Cancel"), QStringLiteral("btnCancel"), this);
     auto* footerLayout = new QHBoxLayout;
     footerLayout->addStretch();
     footerLayout->addWidget(Label1);
@@ -135,10 +133,7 @@ TfrmMergeSummary::TfrmMergeSummary(QWidget* aParent) : QDialog(aParent) {
     formLayout->addLayout(footerLayout);
     resize(506, 530);
 
-    setTabOrder(lstSummary, btnOk);
-    setTabOrder(btnOk, btnCancel);
-    setTabOrder(btnCancel, GroupBox1);
-    setTabOrder(GroupBox1, GroupBox2);
+    SetTabOrder({lstSummary, btnOk, btnCancel, GroupBox1, GroupBox2});
     lstSummary->setFocus();
 
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);

@@ -35,12 +35,6 @@ QRadioButton* CreateOption(const QString& aCaption, const QString& aName, QWidge
     return option;
 }
 
-QPushButton* CreateButton(const QString& aCaption, const QString& aName, QWidget* aParent) {
-    auto* button = new QPushButton(aCaption, aParent);
-    button->setObjectName(aName);
-    return button;
-}
-
 QPlainTextEdit* CreateMemo(const QString& aName, QWidget* aParent) {
     auto* memo = new QPlainTextEdit(aParent);
     memo->setObjectName(aName);
@@ -158,12 +152,9 @@ TfrmResolveConflict::TfrmResolveConflict(QWidget* aParent) : QDialog(aParent) {
     formLayout->addWidget(pnlFooter);
     resize(624, 441);
 
-    QWidget* tabOrder[] = {
-        radioRenameMine,    txtRenameMine,    btnResetMine,   radioRenameTheirs, txtRenameTheirs,
-        btnResetTheirs,     radioUseMine,     memoMine,       radioUseTheirs,    memoTheirs,
-        btnCompareInKdiff3, btnMergeInKdiff3, radioUseMerged, btnViewMerged,     btnOk};
-    for (size_t i = 0; i + 1 < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i], tabOrder[i + 1]);
+    SetTabOrder({radioRenameMine, txtRenameMine, btnResetMine, radioRenameTheirs, txtRenameTheirs,
+                 btnResetTheirs, radioUseMine, memoMine, radioUseTheirs, memoTheirs, btnCompareInKdiff3,
+                 btnMergeInKdiff3, radioUseMerged, btnViewMerged, btnOk});
 
     for (QRadioButton* option :
          {radioUseMine, radioUseTheirs, radioRenameMine, radioRenameTheirs, radioUseMerged}) {

@@ -27,8 +27,7 @@ constexpr int ROW_HEIGHT = 15;
 constexpr int HEADER_HEIGHT = 20;
 
 QPushButton* CreateCommandButton(const QString& aCaption, const QString& aName, QWidget* aParent) {
-    auto* button = new QPushButton(aCaption, aParent);
-    button->setObjectName(aName);
+    QPushButton* button = CreateButton(aCaption, aName, aParent);
     button->setFixedSize(75, 25);
     return button;
 }
@@ -54,17 +53,8 @@ TfrmSettings::TfrmSettings(QWidget* aOwner, std::shared_ptr<ISnippetsRepository>
     : QDialog(aOwner), fDialogs(RealManagerDialogs()) {
     BuildForm();
 
-    TOperationResult loaded;
-    try {
-        TSettingsRepository settingsRepository;
-        loaded = settingsRepository.Load(fSettings);
-    } catch (const std::exception& e) {
-        loaded = TOperationResult{false, QString::fromUtf8(e.what())};
-    }
-    if (!loaded.Successful) {
-        ShowStandardMessage(QStringLiteral("Failed to load settings: ") + loaded.ErrorMessage, this);
-        fSettings.reset();
-    }
+    if (!LoadSettings())
+        ShowStandardMessage(fSettingsError, this);
 
     fSnippetsRepository = std::move(aSnippetsRepository);
     fAppName = aAppName;
@@ -166,16 +156,9 @@ void TfrmSettings::BuildForm() {
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({217, 624 - 217 - 8});
 
-    auto* pnlFooter = new QWidget(this);
-    pnlFooter->setObjectName(QStringLiteral("pnlFooter"));
-    pnlFooter->setFixedHeight(41);
-    btnOk = new QPushButton(QStringLiteral("&Ok"), pnlFooter);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk = CreateButton(QStringLiteral("&Ok"), QStringLiteral("btnOk"), this);
     btnOk->setDefault(true);
-    auto* footerLayout = new QHBoxLayout(pnlFooter);
-    footerLayout->setContentsMargins(8, 8, 8, 8);
-    footerLayout->addStretch();
-    footerLayout->addWidget(btnOk);
+    QWidget* pnlFooter = CreateButtonFooter({btnOk}, this);
 
     auto* formLayout = new QVBoxLayout(this);
     formLayout->setContentsMargins(0, 0, 0, 0);
@@ -207,6 +190,8 @@ void TfrmSettings::BuildForm() {
     connect(btnDelete, &QPushButton::clicked, this, &TfrmSettings::btnDeleteClick);
     connect(btnConsolidate, &QPushButton::clicked, this, &TfrmSettings::btnConsolidateClick);
     connect(btnImport, &QPushButton::clicked, this, &TfrmSettings::btnImportClick);
+    connect(btnExport, &QPushButton::clicked, this, &TfrmSettings::btnExportClick);
+    connect(btnAbout, &QPushButton::clicked, this, &TfrmSettings::btnAboutClick);
 }
 
 bool TfrmSettings::event(QEvent* aEvent) {
@@ -252,6 +237,21 @@ void TfrmSettings::SelectRow(int aRow) {
 
 void TfrmSettings::SelectRowNamed(const QString& aName) {
     SelectRow(int(fNamesModel->stringList().indexOf(aName)));
+}
+
+bool TfrmSettings::LoadSettings() {
+    const TOperationResult loaded = LoadUserSettings(fSettings);
+    if (!loaded.Successful) {
+        fSettingsError = QStringLiteral("Failed to load settings: ") + loaded.ErrorMessage;
+        fSettings.reset();
+    }
+    return loaded.Successful;
+}
+
+bool TfrmSettings::SettingsLoaded() {
+    if (!fSettings)
+        ShowStandardMessage(fSettingsError, this);
+    return fSettings != nullptr;
 }
 
 void TfrmSettings::SetCode(const QString& aCode) {

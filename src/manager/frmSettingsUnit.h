@@ -51,6 +51,8 @@ public:
     void btnConsolidateClick();
     void ConsolidateDuplicateSnippets();
     void btnImportClick();
+    void btnExportClick();
+    void btnAboutClick();
 
 protected:
     bool event(QEvent* aEvent) override;
@@ -82,10 +84,15 @@ private:
     // Throws a merge away by loading the library from its file again. A library that then fails to
     // load is reported and the store locked, so that what is left in memory never overwrites the file.
     void ReloadLibrary();
+    // Reads the settings file anew; false, with the reason kept, when it cannot be read.
+    bool LoadSettings();
+    // Whether the settings are there for the file chooser; when they are not, says why.
+    bool SettingsLoaded();
 
     QString fAppName;
     QString fAppVersion;
     std::shared_ptr<ISettings> fSettings;
+    QString fSettingsError; // why fSettings is missing
     std::shared_ptr<ISnippetsRepository> fSnippetsRepository;
     bool fSuspendNameNavigation = false;
     // True while the program itself changes the list's selection, which is no click of the user's.

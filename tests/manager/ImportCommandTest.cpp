@@ -75,8 +75,12 @@ TEST_P(ImportCommandTest, PreviewsAsksMergesReportsAndSavesOrDiscards) {
         f.Script.Answer(*c.SaveAnswer);
 
     QStringList captions;
-    f.Form->Dialogs().ChooseSnippetFile = [&](QWidget* aOwner, const QString& aCaption) {
+    f.Form->Dialogs().ChooseSnippetFile = [&](QWidget* aOwner, const QString& aCaption,
+                                              const std::shared_ptr<ISettings>& aSettings,
+                                              const std::shared_ptr<ISnippetsRepository>& aStore) {
         EXPECT_EQ(aOwner, f.Form.get());
+        EXPECT_TRUE(aSettings);
+        EXPECT_EQ(aStore, f.Store);
         captions << aCaption;
         return c.Chooser == chCancelled     ? QString()
                : c.Chooser == chMissingFile ? f.fFolder.filePath(QStringLiteral("gone.txt"))
