@@ -209,7 +209,7 @@ class Session:
         if pid is not None:
             command += ["--pid", str(pid)]
         if title is not None:
-            command += ["--name", "^" + title.replace("(", "\\(").replace(")", "\\)").replace(".", "\\.") + "$"]
+            command += ["--name", "^" + title.replace("(", "\\(").replace(")", "\\)").replace(".", "\\.").replace("?", "\\?") + "$"]
         elif pid is None:
             command += ["--name", "."]
         return [int(w) for w in self.x(command).split()]
@@ -698,6 +698,58 @@ def scenario_about_repository_and_export(s):
     # The copied folder is still this process's to serve: it ends once another program takes over.
     s.key("Escape")
     finish_hand_off(s, process)
+
+
+def write_import_file(s, pairs):
+    path = os.path.join(s.tmp, "colleague.txt")
+    with open(path, "wb") as f:
+        f.write(snippet_file(pairs))
+    return path
+
+
+def start_import(s, manager, path):
+    """Import from the manager: the chooser (nothing selected, so Tab goes straight to the file box),
+    then the preview, confirmed."""
+    s.key("alt+i")
+    s.wait_active("Select Snippet File for Import")
+    s.key("Tab")
+    s.type(path)
+    s.key("Return")
+    s.wait_active("Import Preview")
+    s.key("Return")
+
+
+def scenario_manager_import_rename(s):
+    """A colleague's file with one new snippet and one that conflicts; theirs is kept under a new name."""
+    path = write_import_file(s, [("py-main", crlf("if __name__ == '__main__':", "    main()")),
+                                 ("sql-count", "SELECT COUNT(1) FROM {{table}};")])
+    process, main_window, manager = open_manager(s)
+    start_import(s, manager, path)
+    s.wait_active("Merge Strategy")
+    s.key("Return")  # Prompt is checked
+    s.wait_active("Resolve Merge Conflict")
+    s.key("alt+n")  # Rename Theirs
+    s.key("Tab")
+    s.key("ctrl+a")
+    s.type("sql-count-one")
+    s.key("Return")
+    s.wait_active("Save Merge Results?")
+    s.key("Return")  # Yes
+    wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
+    expected = snippet_file([("c-print-path", PLAIN_CODE), ("git-log-graph", "git log --oneline --graph --decorate"),
+                             ("greet-template", TEMPLATE_CODE),
+                             ("py-main", crlf("if __name__ == '__main__':", "    main()")),
+                             ("sql-count", "SELECT COUNT(*) FROM {{table}};"),
+                             ("sql-count-one", "SELECT COUNT(1) FROM {{table}};")])
+    check(library_on_disk(s) == expected, "the data file holds %r" % library_on_disk(s))
+    s.key("Escape")
+    wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
+    s.type("=sql-count-one")
+    s.key("Return")
+    s.wait_active("Invoke Snippet - sql-count-one")
+    s.type("users")
+    s.key("Return")
+    expect_copied(s, process, b"SELECT COUNT(1) FROM users;")
 
 
 SCENARIOS = {name[len("scenario_"):]: function for name, function in globals().items()

@@ -4,6 +4,7 @@
 #include "manager/ManagerTestSupport.h"
 #include "manager/MergeSummaryRowsUnit.h"
 #include "manager/SaveAndLockUnit.h"
+#include "support/DialogScriptChecks.h"
 
 #include <optional>
 #include <ostream>
@@ -130,22 +131,9 @@ TEST_P(ImportCommandTest, PreviewsAsksMergesReportsAndSavesOrDiscards) {
     EXPECT_EQ(strategyAsked, c.StrategyAsked);
     EXPECT_EQ(offered, c.Offered);
     EXPECT_EQ(next, c.Answers.size()) << "answers left unused";
-    const QStringList messages = f.Script.Messages();
-    ASSERT_EQ(messages.size(), c.Messages.size()) << messages.join(QStringLiteral(" / ")).toStdString();
-    for (qsizetype i = 0; i < messages.size(); ++i) {
-        const QString& expected = c.Messages.at(i);
-        if (expected.endsWith(u'*'))
-            EXPECT_TRUE(messages.at(i).startsWith(expected.chopped(1))) << messages.at(i).toStdString();
-        else
-            EXPECT_EQ(messages.at(i), expected);
-    }
-    QStringList questions;
-    for (const TStandardDialogRequest& request : f.Script.Requests())
-        if (request.Kind == sdConfirmation) {
-            EXPECT_EQ(request.Caption, QStringLiteral("Save Merge Results?"));
-            questions << request.Text;
-        }
-    EXPECT_EQ(questions, c.Question.isEmpty() ? QStringList() : QStringList{c.Question});
+    ExpectMessagesLike(f.Script.Messages(), c.Messages);
+    EXPECT_EQ(AskedQuestions(f.Script),
+              c.Question.isEmpty() ? QStringList() : QStringList{"Save Merge Results?|" + c.Question + "|"});
     EXPECT_EQ(f.Script.Pending(), 0);
     EXPECT_EQ(f.Library(), c.LibraryAfter.isEmpty() && c.DataFile == dfKept ? f.Library() : c.LibraryAfter);
     EXPECT_EQ(ReadBytes(f.DataFile), c.FileAfter.isEmpty() ? before : SnippetFileBytes(c.FileAfter));
