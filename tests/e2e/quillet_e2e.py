@@ -12,6 +12,7 @@ Quillet the developer is running cannot meet the one under test.
 """
 
 import argparse
+import glob
 import os
 import shutil
 import signal
@@ -30,6 +31,10 @@ NETNS_MARK = "QUILLET_E2E_OWN_NETNS"
 
 
 class Failure(Exception):
+    pass
+
+
+class Skipped(Exception):
     pass
 
 
@@ -752,6 +757,68 @@ def scenario_manager_import_rename(s):
     expect_copied(s, process, b"SELECT COUNT(1) FROM users;")
 
 
+def wait_active_named(s, part):
+    """The active window whose title contains `part` (for titles that a pattern cannot match, such as
+    KDiff3's with its dash)."""
+    def found():
+        active = s.active_window()
+        return active if active and part in s.x(["xdotool", "getwindowname", str(active)]) else None
+    return wait_for(found, s.timeout(20), "an active window with %r in its title" % part)
+
+
+def scenario_manager_import_kdiff3(s):
+    """A conflict merged in the real KDiff3: its version B (theirs) taken, saved, KDiff3 quit."""
+    if not shutil.which("kdiff3"):
+        raise Skipped("kdiff3 is not installed (scripts/install-deps.sh installs it)")
+    temp = os.path.join(s.tmp, "tmp")
+    os.makedirs(temp)
+    s.env["TMPDIR"] = temp
+    theirs = crlf("SELECT COUNT(id)", "FROM {{table}};")
+    path = write_import_file(s, [("sql-count", theirs)])
+    process, main_window, manager = open_manager(s)
+    start_import(s, manager, path)
+    s.wait_active("Merge Strategy")
+    s.key("Return")  # Prompt
+    conflict = s.wait_active("Resolve Merge Conflict")
+    s.key("alt+3")  # Merge in KDiff3
+    wait_active_named(s, "Conflicts")  # KDiff3 says how many conflicts it could not solve
+    s.key("Return")
+    kdiff3 = wait_active_named(s, "Mine <-> Theirs")
+    # KDiff3 shows nothing to wait for between its keys; the merge file it saves is the sign.
+    def merged():
+        return glob.glob(os.path.join(temp, "*", "merged.txt"))
+    for attempt in range(10):
+        s.key("ctrl+2")  # the current conflict from B, Theirs
+        s.key("ctrl+s")
+        deadline = time.monotonic() + s.timeout(2)
+        while not merged() and s.active_window() == kdiff3 and time.monotonic() < deadline:
+            time.sleep(0.05)
+        if merged():
+            break
+        if s.active_window() != kdiff3:
+            s.key("Return")  # a box saying the merge is not complete yet
+            wait_for(lambda: s.active_window() == kdiff3, s.timeout(10), "KDiff3 to be active again")
+    check(merged(), "KDiff3 saved no merge; windows shown: %s" % s.describe_windows())
+    s.key("ctrl+q")
+    try:
+        wait_for(lambda: s.active_window() == conflict, s.timeout(20), "the conflict dialog to be active again")
+    except Failure as failure:
+        raise Failure("%s; windows shown: %s" % (failure, s.describe_windows()))
+    s.key("alt+o")
+    s.wait_active("Save Merge Results?")
+    s.key("Return")  # Yes
+    wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
+    expected = snippet_file([("c-print-path", PLAIN_CODE), ("git-log-graph", "git log --oneline --graph --decorate"),
+                             ("greet-template", TEMPLATE_CODE), ("sql-count", theirs)])
+    check(library_on_disk(s) == expected, "the data file holds %r" % library_on_disk(s))
+    check(os.listdir(temp) == [], "left in the temporary folder: %r" % os.listdir(temp))
+    s.key("Escape")
+    wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
+    s.key("Escape")
+    code = s.wait_exit(process, 10, "quillet to end")
+    check(code == 0, "exit code %s; log:\n%s" % (code, s.log()))
+
+
 SCENARIOS = {name[len("scenario_"):]: function for name, function in globals().items()
              if name.startswith("scenario_")}
 
@@ -808,6 +875,9 @@ def main():
         SCENARIOS[args.scenario](session)
         print("PASSED: " + args.scenario)
         return 0
+    except Skipped as reason:
+        print("SKIPPED: %s" % reason)
+        return SKIP
     except Failure as failure:
         print("FAILED: %s: %s" % (args.scenario, failure))
         for log in ["quillet.log", "second.log"]:
