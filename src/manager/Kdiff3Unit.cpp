@@ -99,7 +99,7 @@ TKdiff3Exit RunKdiff3(const QString& aProgram, const QStringList& aArguments, QW
     if (process.state() != QProcess::NotRunning)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 
-    TKdiff3Exit exit;
+    TKdiff3Exit result;
     if (process.error() == QProcess::FailedToStart) {
         ShowStandardMessage(QStringLiteral("Failed to start KDiff3 (") + aProgram + QStringLiteral("): ") +
                                 process.errorString(),
@@ -110,10 +110,10 @@ TKdiff3Exit RunKdiff3(const QString& aProgram, const QStringList& aArguments, QW
                                 QStringLiteral("); nothing was taken from it."),
                             aOwner);
     } else {
-        exit.Normal = true;
-        exit.ExitCode = process.exitCode();
+        result.Normal = true;
+        result.ExitCode = process.exitCode();
     }
-    return exit;
+    return result;
 }
 
 } // namespace

@@ -146,7 +146,8 @@ void TfrmMergeSummary::SetDetails(const QString& aTitle, const QString& aCaption
                                   const QStringList& aSkipped, const QStringList& aReplaced) {
     fCaption = aCaption;
     fFilename = aFilename;
-    lblHeading->setText(fCaption);
+    // A heading of two lines breaks with CR LF, which a label would show as a stray character.
+    lblHeading->setText(QString(fCaption).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     setWindowTitle(aTitle);
     lblFilename->setText(QStringLiteral("Filename: ") + fFilename);
     fExisting = aExisting;

@@ -57,7 +57,9 @@ TEST(ImportPreviewDialogTest, ShowsHeadingCountsFileAndColouredRowsAndOkProceeds
     QWidget owner;
     WhenModal<TfrmMergeSummary>([](TfrmMergeSummary* aDialog) {
         EXPECT_EQ(aDialog->windowTitle(), QStringLiteral("Import Preview"));
-        EXPECT_EQ(Find<QLabel>(aDialog, "lblHeading")->text(), PREVIEW.Caption);
+        EXPECT_EQ(Find<QLabel>(aDialog, "lblHeading")->text(),
+                  QStringLiteral("The import file has conflicts.  You will be prompted \nto choose a method "
+                                 "to resolve them."));
         EXPECT_EQ(Find<QLabel>(aDialog, "lblFilename")->text(), QStringLiteral("Filename: /some/file.txt"));
         const QStringList counts = {Find<QLabel>(aDialog, "lblExistingCount")->text(),
                                     Find<QLabel>(aDialog, "lblIncomingCount")->text(),
