@@ -88,18 +88,32 @@ void BM_ImportPreviewShown(benchmark::State& aState) {
 BENCHMARK(BM_ImportPreviewShown)->Unit(benchmark::kMillisecond);
 
 void BM_MergeAndSave(benchmark::State& aState) {
-    auto store = Files().Store();
-    QStringList skipped, replaced, added;
+    // Each round starts from the library as saved, in a file of its own that the save then replaces.
+    QByteArray library;
+    {
+        Files().Store(); // leaves the library's file in name order
+        QFile file(Files().Library);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read the library");
+        library = file.readAll();
+    }
+    const QString path = Files().Folder.filePath(QStringLiteral("merge-target.txt"));
     TMergeResult result;
-    QString error;
     for (auto _ : aState) {
         aState.PauseTiming();
-        if (!store->Load(error))
-            qFatal("cannot load the library");
+        QFile target(path);
+        if (!target.open(QIODevice::WriteOnly) || target.write(library) != library.size())
+            qFatal("cannot write the library");
+        target.close();
+        auto store = std::make_shared<TSnippetsRepository>(path);
+        QStringList skipped, replaced, added;
         aState.ResumeTiming();
         result = store->MergeFromFile(Files().Incoming, msSkip, nullptr, skipped, replaced, added);
         if (!store->Save().Successful)
             qFatal("cannot save the merge");
+        aState.PauseTiming();
+        store.reset();
+        aState.ResumeTiming();
     }
     aState.counters["new"] = result.NewCount;
     aState.counters["skipped"] = result.SkippedCount;
