@@ -22,8 +22,6 @@ public:
                     const QStringList& aConflicted, const QStringList& aSkipped,
                     const QStringList& aReplaced);
 
-    const TMergeSummaryRows& Rows() const { return fRows; }
-
 private:
     void PopulateGrid();
 
