@@ -35,6 +35,7 @@ int Run(TQuilletApplication& aApplication) {
     mainForm->SetAppVersion(QUILLET_VERSION);
     mainForm->show();
     mainForm->activateWindow();
+    activationServer.MainWindowReady();
 
     const int exitCode = aApplication.exec();
 

@@ -5,6 +5,7 @@
 #include "manager/ImportSummaryUnit.h"
 #include "manager/SaveAndLockUnit.h"
 #include "manager/frmSettingsUnit.h"
+#include "platform/TextFileUnit.h"
 #include "store/SnippetsRepositoryUnit.h"
 
 #include <exception>
@@ -106,7 +107,7 @@ void TfrmSettings::ReloadLibrary() {
         loaded = fSnippetsRepository->Load(errorMessage);
     } catch (const std::exception& e) {
         // Without a data file the library is empty on disk, and the failed load has emptied it.
-        if (!QFileInfo::exists(fSnippetsRepository->LocationText()))
+        if (!PathIsTaken(fSnippetsRepository->LocationText()))
             return;
         errorMessage = QString::fromUtf8(e.what());
     }

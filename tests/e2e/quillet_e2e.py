@@ -3,8 +3,8 @@
 
 Each run starts its own Xvfb and openbox on a free display, gives quillet a fresh temporary data
 folder, drives it with xdotool, reads the clipboard with xclip, and tears everything down again.
-Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing or the machine-wide single-instance
-name is held by a copy outside the test).
+Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing or the user's single-instance name is
+held by a copy outside the test).
 
 Where the kernel allows it, the run moves into a network namespace of its own: Quillet's
 single-instance socket lives in the abstract namespace, which is per network namespace, so a
@@ -16,6 +16,7 @@ import glob
 import os
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -507,6 +508,55 @@ def scenario_corrupt_file(s):
         check(f.read() == content, "the data file changed")
 
 
+def scenario_second_launch_during_error_box(s):
+    content = snippet_file([("a", "1")]) + b"dangling name\r\n"
+    s.write_library(content)
+    first = s.launch()
+    box = s.wait_active("Quillet")
+    second = s.launch(log="second.log")
+    code = s.wait_exit(second, 10, "the second launch to end")
+    check(code == 0, "the second launch ended with %s; log:\n%s" % (code, s.log("second.log")))
+    # The request waits for the main window: meanwhile the box stays the one window, and active.
+    deadline = time.monotonic() + s.timeout(1.5)
+    while time.monotonic() < deadline:
+        shown = s.windows(pid=first.pid)
+        check(shown == [box] and s.active_window() == box,
+              "while the error box was open the first copy showed %s, active: %r" % (
+                  [s.x(["xdotool", "getwindowname", str(w)]).strip() for w in shown],
+                  s.x(["xdotool", "getwindowname", str(s.active_window())]).strip()))
+        time.sleep(0.05)
+    s.key("ctrl+c")
+    got = wait_for(s.clipboard, s.timeout(10), "the message text on the clipboard").decode("utf-8", "replace")
+    check("\nError loading data - File is corrupt - invalid line count.\n" in got, "the message box said %r" % got)
+    s.set_clipboard("taken over")
+    s.key("Return")
+    wait_for(lambda: box not in s.windows("Quillet"), s.timeout(10), "the message box to close")
+    s.wait_active(MAIN_TITLE)
+    s.key("Escape")
+    check(s.wait_exit(first, 10, "the first copy to end") == 0, "the first copy failed; log:\n" + s.log())
+
+
+def scenario_pipe_as_library(s):
+    # A named pipe in place of the data file would have start-up wait for a writer for ever, holding
+    # the single-instance name, so that every later launch ended silently.
+    path = os.path.join(s.env["XDG_DATA_HOME"], "Quillet", "snippets.txt")
+    os.mkfifo(path)
+    process = s.launch()
+    box = s.wait_active("Quillet")
+    s.key("ctrl+c")
+    got = wait_for(s.clipboard, s.timeout(10), "the message text on the clipboard").decode("utf-8", "replace")
+    expected = "\nError loading data - Cannot open file (%s) - it is a named pipe, not a regular file\n" % path
+    check(expected in got, "the message box said %r" % got)
+    s.set_clipboard("taken over")
+    s.key("Return")
+    wait_for(lambda: box not in s.windows("Quillet"), s.timeout(10), "the message box to close")
+    s.wait_active(MAIN_TITLE)
+    s.key("Escape")
+    check(s.wait_exit(process, 10, "quillet to end") == 0, "quillet failed; log:\n" + s.log())
+    check(not instance_name_held(), "the single-instance name is still held")
+    check(stat.S_ISFIFO(os.lstat(path).st_mode), "the pipe was replaced")
+
+
 def scenario_clipboard_hand_off(s):
     s.write_library(LIBRARY)
     process, _ = start_main_window(s)
@@ -825,10 +875,12 @@ SCENARIOS = {name[len("scenario_"):]: function for name, function in globals().i
 
 # ---------------------------------------------------------------- isolation and the run
 
-def name_held_outside():
+def instance_name_held():
+    """Whether a Quillet of this user holds the single-instance name (in this network namespace)."""
+    name = "@%s-%d" % (APP_ID, os.geteuid())
     try:
         with open("/proc/net/unix") as f:
-            return any(line.rstrip().endswith("@" + APP_ID) for line in f)
+            return any(line.rstrip().endswith(name) for line in f)
     except OSError:
         return False
 
@@ -864,7 +916,7 @@ def main():
         return 1
 
     enter_own_network_namespace()
-    if name_held_outside():
+    if instance_name_held():
         print("SKIPPED: a running Quillet holds the single-instance name and no private network namespace "
               "could be made; close it to run this test")
         return SKIP
