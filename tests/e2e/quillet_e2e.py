@@ -608,6 +608,15 @@ def library_on_disk(s):
         return f.read()
 
 
+def expect_library_on_disk(s, expected):
+    """The data file comes to hold `expected`: a command saves after its dialog has closed, so the
+    window being active again can come a moment before the file is written."""
+    try:
+        wait_for(lambda: library_on_disk(s) == expected, s.timeout(10), "the data file")
+    except Failure:
+        raise Failure("the data file holds %r" % library_on_disk(s))
+
+
 def client_height(s, window):
     out = s.x(["xwininfo", "-id", str(window)])
     for line in out.splitlines():
@@ -631,7 +640,7 @@ def scenario_manager_new_and_copy(s):
     expected = snippet_file([("c-print-path", PLAIN_CODE), ("git-log-graph", "git log --oneline --graph --decorate"),
                              ("greet-template", TEMPLATE_CODE), ("py-loop", crlf("for item in items:", "\tprint(item)")),
                              ("sql-count", "SELECT COUNT(*) FROM {{table}};")])
-    check(library_on_disk(s) == expected, "the data file holds %r" % library_on_disk(s))
+    expect_library_on_disk(s, expected)
     s.key("Escape")
     wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
     s.type("py-loop")
@@ -656,7 +665,7 @@ def scenario_manager_rename_and_delete(s):
     wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
     expected = snippet_file([("c-print-path", PLAIN_CODE), ("git-history", "git log --oneline --graph --decorate"),
                              ("greet-template", TEMPLATE_CODE)])
-    check(library_on_disk(s) == expected, "the data file holds %r" % library_on_disk(s))
+    expect_library_on_disk(s, expected)
     s.key("Escape")
     wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
     # The window grows by one row per hit: the old names find nothing, the new one is there.
@@ -690,7 +699,7 @@ def scenario_manager_consolidate(s):
     wait_for(lambda: report not in s.windows("Quillet"), s.timeout(10), "the report to close")
     wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
     expected = snippet_file([("select-all", same), ("sql-count", "SELECT COUNT(*) FROM t;")])
-    check(library_on_disk(s) == expected, "the data file holds %r" % library_on_disk(s))
+    expect_library_on_disk(s, expected)
     check(confirmation not in s.windows(), "the confirmation is still shown")
     s.key("Escape")
     wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
@@ -796,7 +805,7 @@ def scenario_manager_import_rename(s):
                              ("py-main", crlf("if __name__ == '__main__':", "    main()")),
                              ("sql-count", "SELECT COUNT(*) FROM {{table}};"),
                              ("sql-count-one", "SELECT COUNT(1) FROM {{table}};")])
-    check(library_on_disk(s) == expected, "the data file holds %r" % library_on_disk(s))
+    expect_library_on_disk(s, expected)
     s.key("Escape")
     wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
     s.type("=sql-count-one")
@@ -860,7 +869,7 @@ def scenario_manager_import_kdiff3(s):
     wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
     expected = snippet_file([("c-print-path", PLAIN_CODE), ("git-log-graph", "git log --oneline --graph --decorate"),
                              ("greet-template", TEMPLATE_CODE), ("sql-count", theirs)])
-    check(library_on_disk(s) == expected, "the data file holds %r" % library_on_disk(s))
+    expect_library_on_disk(s, expected)
     check(os.listdir(temp) == [], "left in the temporary folder: %r" % os.listdir(temp))
     s.key("Escape")
     wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
