@@ -609,10 +609,10 @@ def library_on_disk(s):
 
 
 def expect_library_on_disk(s, expected):
-    """The data file comes to hold `expected`: a command saves after its dialog has closed, so the
-    window being active again can come a moment before the file is written."""
+    """The manager's window is active again as soon as a dialog over it closes, before the command
+    that follows has saved: the file is waited for, not read once."""
     try:
-        wait_for(lambda: library_on_disk(s) == expected, s.timeout(10), "the data file")
+        wait_for(lambda: library_on_disk(s) == expected, s.timeout(10), "the data file to be saved")
     except Failure:
         raise Failure("the data file holds %r" % library_on_disk(s))
 
