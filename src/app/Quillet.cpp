@@ -4,6 +4,7 @@
 #include "core/MessagesUnit.h"
 #include "core/VersionUnit.h"
 #include "gui/StandardDialogsWidgets.h"
+#include "platform/ApplicationEndUnit.h"
 #include "platform/ClipboardHandOffUnit.h"
 #include "platform/DataFolderUnit.h"
 #include "store/SnippetsRepositoryUnit.h"
@@ -67,12 +68,14 @@ int main(int argc, char** argv) {
     application.setQuitOnLastWindowClosed(false);
     SetMessageHandler([](const QString& aMessage) { ShowStandardMessage(aMessage); });
 
+    int exitCode = 1;
     try {
-        return Run(application);
+        exitCode = Run(application);
     } catch (const std::exception& e) {
         ShowStandardMessage(QString::fromUtf8(e.what()));
     } catch (...) {
         ShowStandardMessage(QStringLiteral("Unknown error."));
     }
-    return 1;
+    EndWhereTeardownCanHang(exitCode);
+    return exitCode;
 }
