@@ -1,6 +1,7 @@
 #include "app/SingleInstanceUnit.h"
 
 #include "platform/InstanceChannelUnit.h"
+#include "platform/WindowActivationUnit.h"
 
 #include <QApplication>
 #include <QLocalServer>
@@ -10,6 +11,8 @@
 namespace {
 // A later launch waits this long for the running copy to take its request.
 constexpr int REQUEST_TIMEOUT_MS = 2000;
+// ... and at most this long for the compositor's activation token (Wayland) before asking without.
+constexpr int TOKEN_TIMEOUT_MS = 1000;
 } // namespace
 
 TSingleInstance::TSingleInstance(const QString& aClassName, const QString& aApplicationId)
@@ -23,7 +26,7 @@ void TSingleInstance::EnsureSingleInstance() {
     // finds its window by fClassName itself; it ignores requests of another user, and this
     // process ends silently either way.
     fShouldClose = true;
-    SendActivationRequest(fApplicationId, REQUEST_TIMEOUT_MS);
+    SendActivationRequest(fApplicationId, REQUEST_TIMEOUT_MS, TakeActivationToken(TOKEN_TIMEOUT_MS));
 }
 
 TActivationServer::TActivationServer(const QString& aClassName, const QString& aApplicationId,
@@ -70,17 +73,18 @@ void TActivationServer::AcceptConnections() {
 void TActivationServer::ReadRequest(QLocalSocket* aSocket) {
     if (!aSocket->canReadLine()) {
         // A request is one short line; anything longer without one is not ours.
-        if (aSocket->bytesAvailable() > 64)
+        if (aSocket->bytesAvailable() > MAX_ACTIVATION_REQUEST_LENGTH)
             aSocket->abort();
         return;
     }
-    const QByteArray line = aSocket->readLine();
+    const QByteArray line = aSocket->readLine(MAX_ACTIVATION_REQUEST_LENGTH + 1);
     aSocket->disconnectFromServer();
-    if (line == ACTIVATION_REQUEST)
-        BringWindowForward();
+    QString token;
+    if (ParseActivationRequest(line, token))
+        BringWindowForward(token);
 }
 
-void TActivationServer::BringWindowForward() {
+void TActivationServer::BringWindowForward(const QString& aToken) {
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows) {
         if (window->objectName() != fClassName)
@@ -89,13 +93,14 @@ void TActivationServer::BringWindowForward() {
             window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         window->show();
         window->raise();
-        window->activateWindow();
         // A dialog open over it (the invoke dialog, a message box) is where the keys must go.
+        QWidget* target = window;
         if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) {
             modal->raise();
-            modal->activateWindow();
+            target = modal;
         }
+        RequestWindowActivation(target->windowHandle(), aToken);
         break;
     }
-    emit ActivationRequested();
+    emit ActivationRequested(aToken);
 }

@@ -7,7 +7,8 @@ class QLocalServer;
 class QLocalSocket;
 
 // The check that keeps one copy per machine. A first copy claims aApplicationId and keeps it after
-// this object is gone; a later copy asks the first one to bring its window forward and must end.
+// this object is gone; a later copy asks the first one to bring its window forward, handing on an
+// activation token where the session needs one (Wayland), and must end.
 class TSingleInstance {
 public:
     TSingleInstance(const QString& aClassName, const QString& aApplicationId);
@@ -22,8 +23,9 @@ private:
 };
 
 // Serves the requests of later launches for the first copy: a request from a process of the same
-// user restores (if minimised), raises and activates the top-level window named aClassName; any
-// other connection is dropped unanswered. Needs the application object.
+// user restores (if minimised), raises and activates the top-level window named aClassName, with
+// the activation token the request carries (Wayland); any other connection is dropped unanswered.
+// Needs the application object.
 class TActivationServer : public QObject {
     Q_OBJECT
 public:
@@ -35,14 +37,14 @@ public:
     bool Listening() const;
 
 signals:
-    void ActivationRequested();
+    void ActivationRequested(const QString& aToken);
     // A process of another user connected; it was sent away unanswered.
     void RequestRefused();
 
 private:
     void AcceptConnections();
     void ReadRequest(QLocalSocket* aSocket);
-    void BringWindowForward();
+    void BringWindowForward(const QString& aToken);
 
     QString fClassName;
     QLocalServer* fServer = nullptr;

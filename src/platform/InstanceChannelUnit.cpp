@@ -1,5 +1,41 @@
 #include "platform/InstanceChannelUnit.h"
 
+namespace {
+
+constexpr char REQUEST_WORD[] = "activate";
+
+bool IsToken(QByteArrayView aText) {
+    if (aText.isEmpty() || aText.size() > MAX_ACTIVATION_TOKEN_LENGTH)
+        return false;
+    for (const char c : aText)
+        if (c <= ' ' || c > '~')
+            return false;
+    return true;
+}
+
+} // namespace
+
+QByteArray ActivationRequest(const QString& aToken) {
+    QByteArray request(REQUEST_WORD);
+    const QByteArray token = aToken.toUtf8();
+    if (IsToken(token))
+        request += ' ' + token;
+    return request + '\n';
+}
+
+bool ParseActivationRequest(const QByteArray& aLine, QString& aToken) {
+    aToken.clear();
+    if (!aLine.startsWith(REQUEST_WORD) || !aLine.endsWith('\n'))
+        return false;
+    const QByteArrayView rest = QByteArrayView(aLine).sliced(sizeof REQUEST_WORD - 1).chopped(1);
+    if (rest.isEmpty())
+        return true;
+    if (rest.front() != ' ' || !IsToken(rest.sliced(1)))
+        return false;
+    aToken = QString::fromLatin1(rest.sliced(1));
+    return true;
+}
+
 #ifdef Q_OS_LINUX
 
 #include <cerrno>
@@ -84,7 +120,7 @@ void ReleaseInstanceChannel() {
     ClaimedDescriptor() = -1;
 }
 
-bool SendActivationRequest(const QString& aName, int aTimeoutMs) {
+bool SendActivationRequest(const QString& aName, int aTimeoutMs, const QString& aToken) {
     sockaddr_un address;
     socklen_t length = 0;
     if (!AbstractAddress(aName, address, length))
@@ -92,10 +128,11 @@ bool SendActivationRequest(const QString& aName, int aTimeoutMs) {
     const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (descriptor < 0)
         return false;
+    const QByteArray request = ActivationRequest(aToken);
     bool sent = false;
     if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), length) == 0 || errno == EAGAIN ||
         errno == EINPROGRESS)
-        sent = WriteAll(descriptor, ACTIVATION_REQUEST, sizeof ACTIVATION_REQUEST - 1, aTimeoutMs);
+        sent = WriteAll(descriptor, request.constData(), std::size_t(request.size()), aTimeoutMs);
     ::close(descriptor);
     return sent;
 }
@@ -137,12 +174,12 @@ void ReleaseInstanceChannel() {
     Claimed() = false;
 }
 
-bool SendActivationRequest(const QString& aName, int aTimeoutMs) {
+bool SendActivationRequest(const QString& aName, int aTimeoutMs, const QString& aToken) {
     QLocalSocket socket;
     socket.connectToServer(aName);
     if (!socket.waitForConnected(aTimeoutMs))
         return false;
-    socket.write(ACTIVATION_REQUEST);
+    socket.write(ActivationRequest(aToken));
     const bool sent = socket.waitForBytesWritten(aTimeoutMs);
     socket.disconnectFromServer();
     return sent;

@@ -25,12 +25,20 @@ qintptr TakeInstanceChannelDescriptor();
 // Closes a claim that was not handed over.
 void ReleaseInstanceChannel();
 
-// Connects to the holder of aName and asks it to bring its window forward. False when nobody
-// answered within aTimeoutMs.
-bool SendActivationRequest(const QString& aName, int aTimeoutMs);
+// Connects to the holder of aName and asks it to bring its window forward, handing it aToken when
+// there is one (see platform/WindowActivationUnit.h). False when nobody answered within aTimeoutMs.
+bool SendActivationRequest(const QString& aName, int aTimeoutMs, const QString& aToken = QString());
 
-// The text a request carries; a connection that sends anything else is ignored.
-inline constexpr char ACTIVATION_REQUEST[] = "activate\n";
+// A request is one line: "activate", then a space and the activation token when the request
+// carries one, then a line feed. A token is 1 to MAX_ACTIVATION_TOKEN_LENGTH printable ASCII
+// characters without spaces; one that is not is left out, and the request still asks.
+inline constexpr int MAX_ACTIVATION_TOKEN_LENGTH = 255;
+inline constexpr int MAX_ACTIVATION_REQUEST_LENGTH = MAX_ACTIVATION_TOKEN_LENGTH + 10;
+QByteArray ActivationRequest(const QString& aToken);
+
+// Whether aLine (its line feed included) is a request; aToken is emptied first and gets the token
+// the request carries. A connection that sends anything else is ignored.
+bool ParseActivationRequest(const QByteArray& aLine, QString& aToken);
 
 // Whether the process at the other end of a connected local socket runs as this process's user.
 // Always true where the system cannot tell.
