@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""End-to-end tests of the built quillet program in a real X server.
+"""End-to-end tests of the built quillet program in a real window system.
 
-Each run starts its own Xvfb and openbox on a free display, gives quillet a fresh temporary data
-folder, drives it with xdotool, reads the clipboard with xclip, and tears everything down again.
-Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing or the machine-wide single-instance
-name is held by a copy outside the test).
+Each run starts its own session, gives quillet a fresh temporary data folder, drives it with the
+session's tools, and tears everything down again. Two kinds of session run the same scenarios:
+X11 (Xvfb and openbox on a free display, xdotool, xclip) and Wayland (a headless sway, wtype,
+wl-clipboard; wayland_session.py).
+Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing, the machine cannot run the session,
+or the single-instance name is held by a copy outside the test).
 
 Where the kernel allows it, the run moves into a network namespace of its own: Quillet's
 single-instance socket lives in the abstract namespace, which is per network namespace, so a
@@ -17,37 +19,16 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 import traceback
 
-SKIP = 77
+from e2e_support import SKIP, Failure, Session, check, missing_tools, wait_for
+from wayland_session import WaylandSession
+
 APP_ID = "Global\\37993432-8221-4DA8-B57F-3B9EA3254EBF"
 # The main window's title; main() puts the built program's version in.
 MAIN_TITLE = "Quillet (v?)"
-TOOLS = ["Xvfb", "openbox", "xdotool", "xclip", "xprop", "xmessage"]
 NETNS_MARK = "QUILLET_E2E_OWN_NETNS"
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def wait_for(predicate, timeout, what, interval=0.02):
-    """Polls predicate until it returns something true; fails after timeout seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure("timed out waiting for " + what)
-        time.sleep(interval)
 
 
 def crlf(*lines):
@@ -63,17 +44,16 @@ def snippet_file(pairs):
     return ("\r\n".join(out) + "\r\n").encode("utf-8")
 
 
-class Session:
-    """One X server with a window manager, and the quillet processes started on it."""
+class X11Session(Session):
+    """One X server with a window manager (Xvfb and openbox), driven with xdotool; the clipboard is
+    read and set with xclip."""
+
+    TOOLS = ["Xvfb", "openbox", "xdotool", "xclip", "xprop", "xmessage"]
 
     def __init__(self, quillet, slow):
-        self.quillet = quillet
-        self.slow = slow  # sanitizer builds start and react several times slower
-        self.tmp = tempfile.mkdtemp(prefix="quillet-e2e-")
-        self.processes = []
+        super().__init__(quillet, slow)
         self.xvfb = None
         self.display = None
-        self.env = None
 
     # -- X server and window manager
 
@@ -105,24 +85,13 @@ class Session:
         self.display = ":" + number.decode().strip()
 
     def start_session(self):
-        env = dict(os.environ)
-        for variable in ["WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS"]:
-            env.pop(variable, None)
+        env = self.base_env()
         env["DISPLAY"] = self.display
         env["QT_QPA_PLATFORM"] = "xcb"
-        for name in ["home", "config", "runtime", "cache"]:
-            os.makedirs(os.path.join(self.tmp, name), mode=0o700)
-        env["HOME"] = os.path.join(self.tmp, "home")
-        env["XDG_CONFIG_HOME"] = os.path.join(self.tmp, "config")
-        env["XDG_RUNTIME_DIR"] = os.path.join(self.tmp, "runtime")
-        env["XDG_CACHE_HOME"] = os.path.join(self.tmp, "cache")
-        env["XDG_DATA_HOME"] = self.data_home("data")
-        # No session bus: connecting fails at once instead of trying to start one.
-        env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.tmp, "no-session-bus")
         self.env = env
 
         self.spawn(["openbox", "--sm-disable"], log="openbox.log")
-        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]),
+        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]),
                  10, "openbox to manage the screen")
         self.wait_until_windows_are_managed()
 
@@ -143,64 +112,10 @@ class Session:
                 probe.wait()
         raise Failure("openbox never managed a window")
 
-    def stop(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.kill()
-            process.wait()
+    def stop_server(self):
         if self.xvfb:
             self.xvfb.kill()
             self.xvfb.wait()
-        shutil.rmtree(self.tmp, ignore_errors=True)
-
-    def spawn(self, command, log, env=None):
-        process = subprocess.Popen(command, env=env or self.env, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL,
-                                   stderr=open(os.path.join(self.tmp, log), "wb"))
-        self.processes.append(process)
-        return process
-
-    def x(self, command, input_bytes=None, check_result=False):
-        """Runs an X client tool and returns its standard output as text ('' on failure)."""
-        result = subprocess.run(command, env=self.env, input=input_bytes, capture_output=True, timeout=30)
-        if check_result and result.returncode != 0:
-            raise Failure("%s failed: %s" % (" ".join(command), result.stderr.decode(errors="replace")))
-        return result.stdout.decode(errors="replace") if result.returncode == 0 else ""
-
-    # -- quillet
-
-    def data_home(self, name):
-        path = os.path.join(self.tmp, name)
-        os.makedirs(os.path.join(path, "Quillet"), exist_ok=True)
-        return path
-
-    def write_library(self, content, data_home=None):
-        path = os.path.join(data_home or self.env["XDG_DATA_HOME"], "Quillet", "snippets.txt")
-        with open(path, "wb") as f:
-            f.write(content)
-        return path
-
-    def launch(self, data_home=None, log="quillet.log"):
-        env = dict(self.env)
-        if data_home:
-            env["XDG_DATA_HOME"] = data_home
-        return self.spawn([self.quillet], log=log, env=env)
-
-    def log(self, name="quillet.log"):
-        try:
-            with open(os.path.join(self.tmp, name), "rb") as f:
-                return f.read().decode(errors="replace")
-        except OSError:
-            return ""
-
-    def timeout(self, seconds):
-        return seconds * (4 if self.slow else 1)
-
-    def wait_exit(self, process, seconds, what):
-        try:
-            return process.wait(timeout=self.timeout(seconds))
-        except subprocess.TimeoutExpired:
-            raise Failure("timed out waiting for " + what)
 
     # -- windows and keys
 
@@ -212,39 +127,43 @@ class Session:
             command += ["--name", "^" + title.replace("(", "\\(").replace(")", "\\)").replace(".", "\\.") + "$"]
         elif pid is None:
             command += ["--name", "."]
-        return [int(w) for w in self.x(command).split()]
+        return [int(w) for w in self.run(command).split()]
 
     def active_window(self):
-        out = self.x(["xdotool", "getactivewindow"]).strip()
+        out = self.run(["xdotool", "getactivewindow"]).strip()
         return int(out) if out else None
-
-    def wait_active(self, title, seconds=10):
-        def found():
-            active = self.active_window()
-            return active if active in self.windows(title) else None
-        try:
-            return wait_for(found, self.timeout(seconds), "an active window titled " + repr(title))
-        except Failure as failure:
-            raise Failure("%s; windows shown: %s" % (failure, self.describe_windows()))
 
     def describe_windows(self):
         active = self.active_window()
         shown = []
         for window in self.windows():
-            name = self.x(["xdotool", "getwindowname", str(window)]).strip()
+            name = self.run(["xdotool", "getwindowname", str(window)]).strip()
             shown.append("%s%r" % ("*" if window == active else "", name))
         return ", ".join(shown) or "none"
 
     def window_state(self, window):
-        return self.x(["xprop", "-id", str(window), "WM_STATE", "_NET_WM_STATE"])
+        return self.run(["xprop", "-id", str(window), "WM_STATE", "_NET_WM_STATE"])
+
+    def send_to_background(self, window):
+        self.run(["xdotool", "windowminimize", str(window)], check_result=True)
+        wait_for(lambda: "Iconic" in self.window_state(window), self.timeout(10), "the window to be minimised")
+
+    def wait_brought_forward(self, window):
+        wait_for(lambda: "Normal" in self.window_state(window), self.timeout(10), "the window to be restored")
+        wait_for(lambda: self.active_window() == window, self.timeout(10), "the window to be active")
+
+    def expect_over(self, dialog, window):
+        """The dialog names the window as the one it belongs to (WM_TRANSIENT_FOR)."""
+        said = self.run(["xprop", "-id", str(dialog), "WM_TRANSIENT_FOR"])
+        check(said.strip().endswith("0x%x" % window), "the dialog's WM_TRANSIENT_FOR is %r" % said)
 
     def type(self, text):
         # Non-ASCII characters are dropped at short key delays.
         delay = "80" if any(ord(c) > 127 for c in text) else "40"
-        self.x(["xdotool", "type", "--delay", delay, "--", text], check_result=True)
+        self.run(["xdotool", "type", "--delay", delay, "--", text], check_result=True)
 
     def key(self, *keys):
-        self.x(["xdotool", "key", "--delay", "40", "--"] + list(keys), check_result=True)
+        self.run(["xdotool", "key", "--delay", "40", "--"] + list(keys), check_result=True)
 
     def clipboard(self):
         """The clipboard's text as bytes, or None when nobody serves one."""
@@ -314,10 +233,12 @@ def expect_copied(s, process, expected, replacing=None):
 def open_greet_dialog(s):
     """Starts quillet on LIBRARY and invokes greet-template; returns the process and the dialog."""
     s.write_library(LIBRARY)
-    process, _ = start_main_window(s)
+    process, window = start_main_window(s)
     s.type("greet")
     s.key("Return")
-    return process, s.wait_active("Invoke Snippet - greet-template")
+    dialog = s.wait_active("Invoke Snippet - greet-template")
+    s.expect_over(dialog, window)
+    return process, dialog
 
 
 def expect_ended_leaving_clipboard(s, process, expected):
@@ -393,7 +314,7 @@ def scenario_switch_away_and_back(s):
     # Another program takes the focus, as when the user goes to copy a value, and gives it back.
     other = s.spawn(["xmessage", "-title", "quillet-e2e-elsewhere", "elsewhere"], log="elsewhere.log")
     s.wait_active("quillet-e2e-elsewhere")
-    s.x(["xdotool", "windowactivate", "--sync", str(dialog)], check_result=True)
+    s.run(["xdotool", "windowactivate", "--sync", str(dialog)], check_result=True)
     wait_for(lambda: s.active_window() == dialog, s.timeout(10), "the dialog to be active again")
     # Still on the second parameter, the caret after what was typed there.
     s.type("b")
@@ -451,8 +372,8 @@ def scenario_help_box(s):
 def scenario_second_launch(s):
     s.write_library(LIBRARY)
     first, window = start_main_window(s)
-    s.x(["xdotool", "windowminimize", str(window)], check_result=True)
-    wait_for(lambda: "Iconic" in s.window_state(window), s.timeout(10), "the window to be minimised")
+    # As when the user went on working elsewhere: the window is no longer in front and has no keys.
+    s.send_to_background(window)
 
     # The second copy gets a data folder with a corrupt file: had it loaded it, an error box would
     # show, and the file would be read.
@@ -462,8 +383,7 @@ def scenario_second_launch(s):
     code = s.wait_exit(second, 10, "the second launch to end")
     check(code == 0, "the second launch ended with %s; log:\n%s" % (code, s.log("second.log")))
 
-    wait_for(lambda: "Normal" in s.window_state(window), s.timeout(10), "the first window to be restored")
-    wait_for(lambda: s.active_window() == window, s.timeout(10), "the first window to be active")
+    s.wait_brought_forward(window)
     check(s.windows(pid=second.pid) == [], "the second launch left a window")
     check(s.windows(MAIN_TITLE) == [window], "windows titled Quillet: %r" % s.windows(MAIN_TITLE))
     check(s.windows("Quillet") == [], "a message box appeared")
@@ -545,7 +465,7 @@ def enter_own_network_namespace():
     """Re-runs this script in a new network namespace when the kernel allows it."""
     if os.environ.get(NETNS_MARK) or not shutil.which("unshare"):
         return
-    unshare = ["unshare", "--net"] if os.geteuid() == 0 else ["unshare", "--user", "--map-root-user", "--net"]
+    unshare = ["unshare", "--net"] if os.geteuid() == 0 else ["unshare", "--user", "--map-current-user", "--net"]
     if subprocess.run(unshare + ["true"], capture_output=True).returncode != 0:
         return
     env = dict(os.environ)
@@ -553,19 +473,29 @@ def enter_own_network_namespace():
     os.execvpe(unshare[0], unshare + [sys.executable] + sys.argv, env)
 
 
+SESSIONS = {"x11": X11Session, "wayland": WaylandSession}
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--quillet", required=True)
     parser.add_argument("--scenario", required=True, choices=sorted(SCENARIOS))
+    parser.add_argument("--session", choices=sorted(SESSIONS), default="x11", help="the window system")
     parser.add_argument("--sanitized", action="store_true", help="the program was built with sanitizers")
     parser.add_argument("--app-version", required=True, help="the version text the program shows")
+    parser.add_argument("--qt-plugins", help="Qt's plugin folder, to tell whether a platform plugin is installed")
     args = parser.parse_args()
     global MAIN_TITLE
     MAIN_TITLE = "Quillet (v%s)" % args.app_version
 
-    missing = [tool for tool in TOOLS if not shutil.which(tool)]
+    kind = SESSIONS[args.session]
+    missing = missing_tools(kind.TOOLS)
     if missing:
         print("SKIPPED: missing tools: " + ", ".join(missing) + " (scripts/install-deps.sh installs them)")
+        return SKIP
+    reason = kind.unavailable(args.qt_plugins)
+    if reason:
+        print("SKIPPED: " + reason)
         return SKIP
     if not os.access(args.quillet, os.X_OK):
         print("FAILED: no program at " + args.quillet)
@@ -577,14 +507,14 @@ def main():
               "could be made; close it to run this test")
         return SKIP
 
-    session = Session(os.path.abspath(args.quillet), args.sanitized)
+    session = kind(os.path.abspath(args.quillet), args.sanitized)
     try:
         session.start()
         SCENARIOS[args.scenario](session)
-        print("PASSED: " + args.scenario)
+        print("PASSED: %s (%s)" % (args.scenario, args.session))
         return 0
     except Failure as failure:
-        print("FAILED: %s: %s" % (args.scenario, failure))
+        print("FAILED: %s (%s): %s" % (args.scenario, args.session, failure))
         for log in ["quillet.log", "second.log"]:
             text = session.log(log)
             if text:
