@@ -152,6 +152,14 @@ class X11Session(Session):
         wait_for(lambda: "Normal" in self.window_state(window), self.timeout(10), "the window to be restored")
         wait_for(lambda: self.active_window() == window, self.timeout(10), "the window to be active")
 
+    def switch_away(self):
+        """Another program takes the keyboard."""
+        self.spawn(["xmessage", "-title", "quillet-e2e-elsewhere", "elsewhere"], log="elsewhere.log")
+        self.wait_active("quillet-e2e-elsewhere")
+
+    def switch_back(self, window):
+        self.run(["xdotool", "windowactivate", "--sync", str(window)], check_result=True)
+
     def expect_over(self, dialog, window):
         """The dialog names the window as the one it belongs to (WM_TRANSIENT_FOR)."""
         said = self.run(["xprop", "-id", str(dialog), "WM_TRANSIENT_FOR"])
@@ -312,15 +320,12 @@ def scenario_switch_away_and_back(s):
     s.key("Tab")
     s.type("Bo")
     # Another program takes the focus, as when the user goes to copy a value, and gives it back.
-    other = s.spawn(["xmessage", "-title", "quillet-e2e-elsewhere", "elsewhere"], log="elsewhere.log")
-    s.wait_active("quillet-e2e-elsewhere")
-    s.run(["xdotool", "windowactivate", "--sync", str(dialog)], check_result=True)
+    s.switch_away()
+    s.switch_back(dialog)
     wait_for(lambda: s.active_window() == dialog, s.timeout(10), "the dialog to be active again")
     # Still on the second parameter, the caret after what was typed there.
     s.type("b")
     s.key("Return")
-    other.kill()
-    other.wait()
     expect_copied(s, process, crlf("Hello Ann,", "this is Bob. Bye, Ann!").encode("utf-8"))
 
 
@@ -390,6 +395,22 @@ def scenario_second_launch(s):
     check(first.poll() is None, "the first copy ended")
     s.key("Escape")
     check(s.wait_exit(first, 10, "the first copy to end") == 0, "the first copy failed")
+
+
+def scenario_second_launch_over_dialog(s):
+    """The hotkey pressed again while the parameter dialog waits behind another program: the dialog
+    comes back with the keys, where the user left it."""
+    process, dialog = open_greet_dialog(s)
+    s.type("Ann")
+    s.send_to_background(dialog)
+    second = s.launch(log="second.log")
+    code = s.wait_exit(second, 10, "the second launch to end")
+    check(code == 0, "the second launch ended with %s; log:\n%s" % (code, s.log("second.log")))
+    s.wait_brought_forward(dialog)
+    s.key("Tab")
+    s.type("Bob")
+    s.key("Return")
+    expect_copied(s, process, crlf("Hello Ann,", "this is Bob. Bye, Ann!").encode("utf-8"))
 
 
 def scenario_killed_copy(s):

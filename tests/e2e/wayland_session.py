@@ -152,10 +152,16 @@ class WaylandSession(Session):
     def describe_windows(self):
         return ", ".join("%s%r" % ("*" if view[4] else "", view[1]) for view in self.views()) or "none"
 
-    def send_to_background(self, window):
-        # Another workspace takes the screen and the keyboard.
+    def switch_away(self):
+        """Another workspace takes the screen and the keyboard."""
         self.run(["swaymsg", "workspace", ELSEWHERE], check_result=True)
-        wait_for(lambda: self.active_window() != window, self.timeout(10), "the window to lose the keyboard")
+        wait_for(lambda: self.active_window() is None, self.timeout(10), "the windows to lose the keyboard")
+
+    def switch_back(self, window):
+        self.run(["swaymsg", "[con_id=%d] focus" % window], check_result=True)
+
+    def send_to_background(self, window):
+        self.switch_away()
 
     def wait_brought_forward(self, window):
         wait_for(lambda: self.active_window() == window, self.timeout(10), "the window to have the keyboard")
