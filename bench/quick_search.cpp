@@ -3,6 +3,7 @@
 #include "app/frmMainUnit.h"
 #include "core/MessagesUnit.h"
 #include "store/SnippetsRepositoryUnit.h"
+#include "support/LibraryText.h"
 
 #include <map>
 #include <memory>
@@ -16,25 +17,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// Names like the ones people keep: a language, a topic and a few words, with a number to keep them
-// apart.
-QString LibraryText(int aCount) {
-    static const char* const LANGUAGES[] = {"bash", "c", "cpp", "cs", "go", "js", "py", "rust", "sql", "ts"};
-    static const char* const TOPICS[] = {"loop", "class", "test",  "http", "file",
-                                         "json", "git",   "error", "list"};
-    static const char* const WORDS[] = {"parallel", "async",  "read", "write",
-                                        "parse",    "format", "map",  "filter"};
-    QString text;
-    text.reserve(aCount * 80);
-    for (int i = 0; i < aCount; ++i) {
-        text += QString::fromLatin1(LANGUAGES[i % 10]) + u'-' + QString::fromLatin1(TOPICS[(i / 10) % 9]) +
-                u'-' + QString::fromLatin1(WORDS[(i / 90) % 8]) + u'-' + QString::number(i) +
-                QStringLiteral("\r\n");
-        text += QStringLiteral("for (int i = 0; i < {{count}}; ++i)`~~~    work(i);\r\n");
-    }
-    return text;
-}
 
 struct TLibrary {
     QTemporaryDir Folder;

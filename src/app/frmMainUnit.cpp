@@ -1,7 +1,10 @@
 #include "app/frmMainUnit.h"
 
 #include "gui/FormHelpersUnit.h"
+#include "gui/FormStyleWidgets.h"
+#include "gui/KeyEventsUnit.h"
 #include "gui/StandardDialogsWidgets.h"
+#include "manager/frmSettingsUnit.h"
 #include "platform/ClipboardHandOffUnit.h"
 #include "platform/WindowClassUnit.h"
 #include "template/InvocationUnit.h"
@@ -17,7 +20,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyledItemDelegate>
 
 namespace {
 
@@ -27,45 +29,17 @@ constexpr int SEARCH_BOX_HEIGHT = 23;
 constexpr int BUTTON_WIDTH = 26;
 constexpr int BUTTON_HEIGHT = 25;
 
-// Rows of one fixed height whatever the font asks for: the window is sized from it.
-class TFixedRowDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override {
-        return QSize(QStyledItemDelegate::sizeHint(aOption, aIndex).width(), TfrmMain::LIST_ITEM_HEIGHT);
-    }
-};
-
-// The character a key produces, as the key-press handlers see it: Enter, Escape and Tab as their
-// control characters, Ctrl plus a letter as the letter's control code, anything else as typed.
-QChar TypedCharacter(const QKeyEvent* aEvent) {
-    switch (aEvent->key()) {
-    case Qt::Key_Escape:
-        return QChar(0x1B);
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return QChar(u'\r');
-    case Qt::Key_Tab:
-        return QChar(u'\t');
-    default:
-        break;
-    }
-    const Qt::KeyboardModifiers modifiers = aEvent->modifiers() & ~Qt::KeypadModifier;
-    if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier) && aEvent->key() >= Qt::Key_A &&
-        aEvent->key() <= Qt::Key_Z)
-        return QChar(aEvent->key() - Qt::Key_A + 1);
-    const QString text = aEvent->text();
-    return text.isEmpty() ? QChar() : text.at(0);
-}
-
-Qt::KeyboardModifiers ShiftState(const QKeyEvent* aEvent) {
-    return aEvent->modifiers() &
-           (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-}
-
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* aParent) : QWidget(aParent) {
+    fShowSnippetManager = [](QWidget* aOwner, const std::shared_ptr<ISnippetsRepository>& aSnippetsRepository,
+                             const QString& aAppName, const QString& aAppVersion) {
+        // Owned by the search window, as every dialog of the program is by the window that opens it,
+        // so that window managers and compositors keep it above that window.
+        TfrmSettings manager(aOwner, aSnippetsRepository, aAppName, aAppVersion);
+        CenterChildForm(aOwner, &manager);
+        manager.exec();
+    };
     // Later launches and window managers know the window by its class name.
     setObjectName(QString::fromLatin1(metaObject()->className()));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -82,7 +56,7 @@ TfrmMain::TfrmMain(QWidget* aParent) : QWidget(aParent) {
     lstSearchResults->setObjectName(QStringLiteral("lstSearchResults"));
     lstSearchResults->setSelectionMode(QAbstractItemView::SingleSelection);
     lstSearchResults->setUniformItemSizes(true);
-    lstSearchResults->setItemDelegate(new TFixedRowDelegate(lstSearchResults));
+    lstSearchResults->setItemDelegate(new TFixedRowDelegate(LIST_ITEM_HEIGHT, lstSearchResults));
     lstSearchResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstSearchResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstSearchResults->setGeometry(MARGIN, MARGIN + SEARCH_BOX_HEIGHT, CLIENT_WIDTH - 2 * MARGIN, 4);
@@ -383,10 +357,10 @@ void TfrmMain::actionOpenSettingsExecute() {
 }
 
 void TfrmMain::OpenSnippetManager() {
-    // The snippet manager window opens here: created with no owner on fSnippetsRepository, fAppName
-    // and fAppVersion, centred over this window with CenterChildForm, shown modally and released.
-    // Until it exists the request is only announced.
-    emit SnippetManagerRequested();
+    fShowSnippetManager(this, fSnippetsRepository, fAppName, fAppVersion);
+    // The manager may have renamed or deleted a hit still listed here; a stale hit would copy an
+    // empty text. Searching again with the same query shows the library as it now is.
+    txtSearchTextChange();
 }
 
 void TfrmMain::InvokeSnippet(const QString& aSnippetName) {

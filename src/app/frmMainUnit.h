@@ -3,6 +3,7 @@
 #include "gui/FormHelpersUnit.h"
 #include "store/SnippetsRepositoryUnit.h"
 
+#include <functional>
 #include <memory>
 
 #include <QString>
@@ -20,12 +21,19 @@ class QPushButton;
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:
+    // Shows the snippet manager over aOwner, modally, on the store; returns when it has closed.
+    using TShowSnippetManagerFunc =
+        std::function<void(QWidget* aOwner, const std::shared_ptr<ISnippetsRepository>& aSnippetsRepository,
+                           const QString& aAppName, const QString& aAppVersion)>;
+
     explicit TfrmMain(QWidget* aParent = nullptr);
     ~TfrmMain() override;
 
     void SetSnippetRepository(std::shared_ptr<ISnippetsRepository> aValue);
     void SetAppName(const QString& aValue);
     void SetAppVersion(const QString& aValue);
+    // The manager the button and Alt+Enter open; the real one unless a test puts its own here.
+    void SetShowSnippetManager(TShowSnippetManagerFunc aValue) { fShowSnippetManager = std::move(aValue); }
 
     void PlaceWindow();
     void ArrangeForm();
@@ -46,8 +54,6 @@ public:
 signals:
     // The window has closed: the program's run is over.
     void Closed();
-    // The snippet manager was asked for (button or Alt+Enter).
-    void SnippetManagerRequested();
 
 protected:
     bool event(QEvent* aEvent) override;
@@ -76,6 +82,7 @@ private:
     QString fAppVersion;
     std::shared_ptr<ISnippetsRepository> fSnippetsRepository;
     QString fAppName;
+    TShowSnippetManagerFunc fShowSnippetManager;
     bool fClosed = false;
     TFormActivation fActivation;
 };

@@ -19,7 +19,11 @@ const QString UPSTREAM_PREFIX = QStringLiteral("# branch.upstream ");
 const QString AB_PREFIX = QStringLiteral("# branch.ab ");
 const QString UNMERGED_PREFIX = QStringLiteral("u ");
 const QString DETACHED_MARKER = QStringLiteral("(detached)");
-const QString EXPECTED_CONFLICT_TYPE = QStringLiteral("UU");
+// The kinds of unmerged entry git documents for its status format: both changed, both added, both
+// deleted, and added or deleted by one side only.
+const QStringList UNMERGED_CONFLICT_TYPES = {QStringLiteral("UU"), QStringLiteral("AA"), QStringLiteral("DD"),
+                                             QStringLiteral("AU"), QStringLiteral("UA"), QStringLiteral("DU"),
+                                             QStringLiteral("UD")};
 
 // What an ahead or behind count that is not a number reads as.
 constexpr qint32 UNREADABLE_COUNT = 0x7FFFFF;
@@ -173,7 +177,9 @@ TOperationResult TGitController::GitStatus(TGitStatusDetail& gitStatusDetail) co
         if (!line.startsWith(UNMERGED_PREFIX))
             continue;
         const QStringList pieces = line.split(u' ');
-        if (pieces.size() >= UNMERGED_ENTRY_MIN_PIECES && pieces.at(1) != EXPECTED_CONFLICT_TYPE)
+        // Every kind of conflict means a merge is under way; only a line git does not document is a
+        // surprise.
+        if (pieces.size() >= UNMERGED_ENTRY_MIN_PIECES && !UNMERGED_CONFLICT_TYPES.contains(pieces.at(1)))
             throw EQuilletException(QStringLiteral("Unexpected _ConflictType_ \"") + pieces.at(1) +
                                     QStringLiteral("\".  Expected \"UU\"."));
         status.MergeInProgress = true;

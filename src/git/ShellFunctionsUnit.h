@@ -20,9 +20,9 @@ public:
     static void OpenWithGitk(const QString& aDirectory);
     static void OpenWithExplorer(const QString& aDirectory);
 
+    // The launcher of a button that stands for one of the above.
+    static void Open(TLauncher aLauncher, const QString& aDirectory);
+
     // The command aLauncher runs for aDirectory on this system, for a button's tooltip.
     static QString CommandText(TLauncher aLauncher, const QString& aDirectory);
-
-private:
-    static void Open(TLauncher aLauncher, const QString& aDirectory);
 };

@@ -1,5 +1,6 @@
 #include "template/frmInvokeUnit.h"
 
+#include "core/TrimUnit.h"
 #include "gui/StandardDialogsWidgets.h"
 #include "template/InvocationUnit.h"
 
@@ -20,13 +21,7 @@ namespace {
 // Occurrences are the same parameter when their inner texts agree without surrounding white space
 // (anything at or below a space) and without case.
 QString ParameterKey(const QString& aName) {
-    qsizetype first = 0;
-    qsizetype last = aName.size();
-    while (first < last && aName.at(first) <= QChar(u' '))
-        ++first;
-    while (last > first && aName.at(last - 1) <= QChar(u' '))
-        --last;
-    return QLocale::system().toLower(aName.mid(first, last - first));
+    return QLocale::system().toLower(TrimBlanks(aName));
 }
 
 // The preview's document has one character per line break where the rendered text has CR LF;

@@ -6,6 +6,7 @@
 #include "support/QtPrinters.h"
 #include "template/frmInvokeUnit.h"
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -47,6 +48,16 @@ public:
         Form.SetSnippetRepository(fStore);
         Form.SetAppName(QStringLiteral("Quillet"));
         Form.SetAppVersion(QUILLET_VERSION);
+        Form.SetShowSnippetManager([this](QWidget* aOwner, const std::shared_ptr<ISnippetsRepository>& aStore,
+                                          const QString& aAppName, const QString& aAppVersion) {
+            ++ManagerOpenings;
+            EXPECT_EQ(aOwner, &Form);
+            EXPECT_EQ(aStore, fStore);
+            EXPECT_EQ(aAppName, QStringLiteral("Quillet"));
+            EXPECT_EQ(aAppVersion, QUILLET_VERSION);
+            if (WhileManagerIsOpen)
+                WhileManagerIsOpen(*aStore);
+        });
         QGuiApplication::clipboard()->setText(UNTOUCHED);
         Form.show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&Form));
@@ -69,6 +80,9 @@ public:
     QTemporaryDir fFolder;
     std::shared_ptr<ISnippetsRepository> fStore;
     TfrmMain Form;
+    int ManagerOpenings = 0;
+    // What the manager does to the library while it is open.
+    std::function<void(ISnippetsRepository&)> WhileManagerIsOpen;
 };
 
 const QStringList LIBRARY = {
@@ -125,7 +139,6 @@ TEST_P(KeyTableTest, ActsAsTheKeyTableSays) {
     const KeyCase& c = GetParam();
     QuickSearchFixture f(LIBRARY);
     QSignalSpy closed(&f.Form, &TfrmMain::Closed);
-    QSignalSpy manager(&f.Form, &TfrmMain::SnippetManagerRequested);
     f.Type(c.Query);
     for (const TKeyStep& step : c.Steps) {
         QWidget* target = Control(f.Form, step.Target);
@@ -135,7 +148,7 @@ TEST_P(KeyTableTest, ActsAsTheKeyTableSays) {
     }
     EXPECT_EQ(closed.count() == 1, c.Closed);
     EXPECT_EQ(f.Form.isVisible(), !c.Closed);
-    EXPECT_EQ(manager.count(), c.ManagerRequests);
+    EXPECT_EQ(f.ManagerOpenings, c.ManagerRequests);
     if (c.Closed)
         return;
     EXPECT_EQ(f.Selected(), c.Selected);
@@ -251,11 +264,12 @@ INSTANTIATE_TEST_SUITE_P(
                 std::nullopt,
                 tButton,
                 1},
+        // Back from the manager the list is searched again, which leaves no hit selected.
         KeyCase{"alt_enter_asks_for_the_manager",
                 "al",
                 {{tSearch, DOWN}, {tSearch, ENTER, Qt::AltModifier}},
                 false,
-                0,
+                -1,
                 std::nullopt,
                 std::nullopt,
                 tSearch,
@@ -351,6 +365,25 @@ TEST(QuickSearchInvoke, AHitThatWasDeletedMeanwhileCopiesEmptyText) {
     QTest::keyClick(f.Form.txtSearchText, Qt::Key_Return);
     EXPECT_FALSE(f.Form.isVisible());
     EXPECT_EQ(QuickSearchFixture::Clipboard(), QString());
+}
+
+TEST(QuickSearchManager, ClosingTheManagerSearchesAgainSoNoStaleHitIsCopied) {
+    QuickSearchFixture f(LIBRARY);
+    f.Type(QStringLiteral("alp"));
+    ASSERT_EQ(f.Hits(), (QStringList{"alpha", "alpine", "alps"}));
+    f.WhileManagerIsOpen = [](ISnippetsRepository& aStore) {
+        QString error;
+        EXPECT_TRUE(aStore.RenameSnippet(QStringLiteral("alpine"), QStringLiteral("mountain"), error));
+        EXPECT_TRUE(aStore.DeleteSnippet(QStringLiteral("alps"), error));
+    };
+    QTest::keyClick(f.Form.txtSearchText, Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(f.ManagerOpenings, 1);
+    EXPECT_EQ(f.Hits(), QStringList{"alpha"});
+    EXPECT_EQ(f.Form.height(), 31 + 1 * 15 + 4 + 8);
+    EXPECT_EQ(QApplication::focusWidget(), f.Form.txtSearchText);
+    // One hit left: Enter copies it, not the snippet that stood first before.
+    QTest::keyClick(f.Form.txtSearchText, Qt::Key_Return);
+    EXPECT_EQ(QuickSearchFixture::Clipboard(), QStringLiteral("first\r\nline"));
 }
 
 // ---------------------------------------------------------------- layout and looks

@@ -48,7 +48,7 @@ class X11Session(Session):
     """One X server with a window manager (Xvfb and openbox), driven with xdotool; the clipboard is
     read and set with xclip."""
 
-    TOOLS = ["Xvfb", "openbox", "xdotool", "xclip", "xprop", "xmessage"]
+    TOOLS = ["Xvfb", "openbox", "xdotool", "xclip", "xprop", "xmessage", "xwininfo"]
 
     def __init__(self, quillet, slow):
         super().__init__(quillet, slow)
@@ -140,6 +140,13 @@ class X11Session(Session):
             name = self.run(["xdotool", "getwindowname", str(window)]).strip()
             shown.append("%s%r" % ("*" if window == active else "", name))
         return ", ".join(shown) or "none"
+
+    def client_height(self, window):
+        out = self.run(["xwininfo", "-id", str(window)])
+        for line in out.splitlines():
+            if line.strip().startswith("Height:"):
+                return int(line.split(":")[1])
+        raise Failure("no height for window %s" % window)
 
     def window_state(self, window):
         return self.run(["xprop", "-id", str(window), "WM_STATE", "_NET_WM_STATE"])
@@ -466,6 +473,115 @@ def scenario_clipboard_hand_off(s):
 
     finish_hand_off(s, process)
     check(s.clipboard() == b"taken over", "the clipboard is not the new owner's")
+
+
+# ---------------------------------------------------------------- the snippet manager
+
+MANAGER_TITLE = "Snippet Manager"
+
+
+def open_manager(s, library=LIBRARY):
+    """Starts quillet on `library` and opens the manager with Alt+Enter."""
+    s.write_library(library)
+    process, main_window = start_main_window(s)
+    s.key("alt+Return")
+    return process, main_window, s.wait_active(MANAGER_TITLE)
+
+
+def wait_active_besides(s, title, other):
+    """The active window titled `title` that is not `other` (a box over a dialog of the same title)."""
+    def found():
+        active = s.active_window()
+        return active if active != other and active in s.windows(title) else None
+    return wait_for(found, s.timeout(10), "a second window titled " + repr(title))
+
+
+def library_on_disk(s):
+    with open(os.path.join(s.env["XDG_DATA_HOME"], "Quillet", "snippets.txt"), "rb") as f:
+        return f.read()
+
+
+def scenario_manager_new_and_copy(s):
+    process, main_window, manager = open_manager(s)
+    s.key("alt+n")
+    s.wait_active("New Snippet")
+    s.type("py-loop")
+    s.key("Return")
+    s.wait_active("Edit Snippet")
+    s.type("for item in items:")
+    s.key("Return", "Tab")
+    s.type("print(item)")
+    s.key("alt+o")
+    wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
+    expected = snippet_file([("c-print-path", PLAIN_CODE), ("git-log-graph", "git log --oneline --graph --decorate"),
+                             ("greet-template", TEMPLATE_CODE), ("py-loop", crlf("for item in items:", "\tprint(item)")),
+                             ("sql-count", "SELECT COUNT(*) FROM {{table}};")])
+    check(library_on_disk(s) == expected, "the data file holds %r" % library_on_disk(s))
+    s.key("Escape")
+    wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
+    s.type("py-loop")
+    s.key("Return")
+    expect_copied(s, process, crlf("for item in items:", "\tprint(item)").encode("utf-8"))
+
+
+def scenario_manager_rename_and_delete(s):
+    process, main_window, manager = open_manager(s)
+    s.type("=git-log-graph")
+    s.key("alt+r")
+    s.wait_active("Rename snippet: git-log-graph")
+    s.key("ctrl+a")
+    s.type("git-history")
+    s.key("Return")
+    wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
+    s.key("slash")
+    s.type("=sql-count")
+    s.key("alt+d")
+    s.wait_active("Delete Snippet")
+    s.key("Return")  # Yes
+    wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
+    expected = snippet_file([("c-print-path", PLAIN_CODE), ("git-history", "git log --oneline --graph --decorate"),
+                             ("greet-template", TEMPLATE_CODE)])
+    check(library_on_disk(s) == expected, "the data file holds %r" % library_on_disk(s))
+    s.key("Escape")
+    wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
+    # The window grows by one row per hit: the old names find nothing, the new one is there.
+    empty = s.client_height(main_window)
+    s.type("=git-log-graph")
+    time.sleep(0.3)
+    check(s.client_height(main_window) == empty, "the old name still finds a snippet")
+    s.key("ctrl+Return")
+    s.type("=sql-count")
+    time.sleep(0.3)
+    check(s.client_height(main_window) == empty, "the deleted snippet is still found")
+    s.key("ctrl+Return")
+    s.type("=git-history")
+    wait_for(lambda: s.client_height(main_window) == empty + 15, s.timeout(10), "the renamed snippet as a hit")
+    s.key("Return")
+    expect_copied(s, process, b"git log --oneline --graph --decorate")
+
+
+def scenario_manager_consolidate(s):
+    same = crlf("SELECT *", "FROM t;")
+    library = snippet_file([("select-all", same), ("select-star", same), ("sql-count", "SELECT COUNT(*) FROM t;")])
+    process, main_window, manager = open_manager(s, library)
+    s.key("alt+c")
+    pair = s.wait_active("Consolidate Duplicate Snippets")
+    s.key("alt+2")  # keep the left one, select-all
+    s.key("Return")
+    confirmation = wait_active_besides(s, "Consolidate Duplicate Snippets", pair)
+    s.key("Return")  # Yes
+    report = wait_active_besides(s, "Quillet", main_window)
+    s.key("Return")
+    wait_for(lambda: report not in s.windows("Quillet"), s.timeout(10), "the report to close")
+    wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
+    expected = snippet_file([("select-all", same), ("sql-count", "SELECT COUNT(*) FROM t;")])
+    check(library_on_disk(s) == expected, "the data file holds %r" % library_on_disk(s))
+    check(confirmation not in s.windows(), "the confirmation is still shown")
+    s.key("Escape")
+    wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
+    s.key("Escape")
+    code = s.wait_exit(process, 10, "quillet to end")
+    check(code == 0, "exit code %s; log:\n%s" % (code, s.log()))
 
 
 SCENARIOS = {name[len("scenario_"):]: function for name, function in globals().items()

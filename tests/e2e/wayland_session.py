@@ -124,7 +124,7 @@ class WaylandSession(Session):
     # -- windows and keys
 
     def views(self):
-        """Every window sway shows, as (id, title, pid, floating, focused)."""
+        """Every window sway shows, as (id, title, pid, floating, focused, height of its content)."""
         out = self.run(["swaymsg", "-t", "get_tree", "--raw"])
         if not out:
             return []
@@ -132,7 +132,8 @@ class WaylandSession(Session):
 
         def walk(node, floating):
             if node.get("pid") is not None and node.get("type") in ("con", "floating_con"):
-                found.append((node["id"], node.get("name"), node["pid"], floating, node.get("focused", False)))
+                found.append((node["id"], node.get("name"), node["pid"], floating, node.get("focused", False),
+                              node.get("window_rect", {}).get("height")))
             for child in node.get("nodes", []):
                 walk(child, floating)
             for child in node.get("floating_nodes", []):
@@ -148,6 +149,11 @@ class WaylandSession(Session):
     def active_window(self):
         focused = [view[0] for view in self.views() if view[4]]
         return focused[0] if focused else None
+
+    def client_height(self, window):
+        heights = [view[5] for view in self.views() if view[0] == window]
+        check(heights and heights[0] is not None, "no height for window %s" % window)
+        return heights[0]
 
     def describe_windows(self):
         return ", ".join("%s%r" % ("*" if view[4] else "", view[1]) for view in self.views()) or "none"

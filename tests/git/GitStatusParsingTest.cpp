@@ -252,6 +252,29 @@ INSTANTIATE_TEST_SUITE_P(
                       s.Branch = QStringLiteral("main");
                       s.MergeInProgress = true;
                   })},
+        // Every kind of unmerged entry git documents is a merge in progress, whatever its path holds.
+        ParseCase{"BothAdded", {HEAD_MAIN, AA_ENTRY}, 0, true, QString(), 2, Repo([](TGitStatus& s) {
+                      s.Branch = QStringLiteral("main");
+                      s.MergeInProgress = true;
+                  })},
+        ParseCase{"DeletedByThemWithSpacesInPath",
+                  {QStringLiteral(
+                      "u UD N... 100644 100644 000000 100644 1111111 2222222 0000000 my long file name.txt")},
+                  0,
+                  true,
+                  QString(),
+                  2,
+                  Repo([](TGitStatus& s) { s.MergeInProgress = true; })},
+        ParseCase{"EveryOtherKind",
+                  {QStringLiteral("u DD N... 100644 000000 000000 000000 1111111 0000000 0000000 a"),
+                   QStringLiteral("u AU N... 000000 100644 000000 100644 0000000 2222222 0000000 b"),
+                   QStringLiteral("u UA N... 000000 000000 100644 100644 0000000 0000000 3333333 c"),
+                   QStringLiteral("u DU N... 100644 000000 100644 100644 1111111 0000000 3333333 d")},
+                  0,
+                  true,
+                  QString(),
+                  2,
+                  Repo([](TGitStatus& s) { s.MergeInProgress = true; })},
         ParseCase{"ShortUnmergedEntryIsNotChecked",
                   {QStringLiteral("u AA too short")},
                   0,
@@ -295,13 +318,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {HEAD_MAIN, UPSTREAM},
                   QStringLiteral("There is no branch.ab found but determined upstream was not a blank "
                                  "string.  What happened?")},
-        ThrowCase{"BothAdded",
-                  {HEAD_MAIN, UU_ENTRY, AA_ENTRY},
-                  QStringLiteral("Unexpected _ConflictType_ \"AA\".  Expected \"UU\".")},
-        ThrowCase{"DeletedByThemWithSpacesInPath",
-                  {QStringLiteral(
-                      "u UD N... 100644 100644 000000 100644 1111111 2222222 0000000 my long file name.txt")},
-                  QStringLiteral("Unexpected _ConflictType_ \"UD\".  Expected \"UU\".")}));
+        ThrowCase{"UnknownConflictType",
+                  {HEAD_MAIN, UU_ENTRY,
+                   QStringLiteral("u XY N... 100644 100644 100644 100644 1111111 2222222 3333333 x.txt")},
+                  QStringLiteral("Unexpected _ConflictType_ \"XY\".  Expected \"UU\".")}));
 
 TEST(GitStatus, ASecondGitThatFailsMakesTheQueryFailAndShowsItsOutput) {
     TMessageRecorder messages;

@@ -1,5 +1,6 @@
 // The launchers start real programs: stand-ins on PATH that write down how they were started.
 #include "GitTestSupport.h"
+#include "StandInPrograms.h"
 #include "git/ShellFunctionsUnit.h"
 #include "support/ScopedVariable.h"
 
@@ -32,35 +33,6 @@ void PrintTo(const LaunchCase& c, std::ostream* os) {
 const QString FOLDER_MARK = QStringLiteral("<folder>");
 
 class ObservedLaunchTest : public ::testing::TestWithParam<LaunchCase> {};
-
-// Every stand-in writes its name, working directory and arguments, one a line, then "end".
-void WriteStandIn(const QString& aBin, const QString& aName, const QString& aRecordFile) {
-    QFile script(aBin + u'/' + aName);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(
-        QStringLiteral(
-            "#!/bin/sh\n"
-            "{ printf '%s\\n' \"${0##*/}\" \"$PWD\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done;"
-            " echo end; } > '%1'\n")
-            .arg(aRecordFile)
-            .toUtf8());
-    script.close();
-    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-}
-
-QStringList WaitForRecord(const QString& aRecordFile) {
-    QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired()) {
-        QFile file(aRecordFile);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QString text = QString::fromUtf8(file.readAll());
-            if (text.endsWith(QStringLiteral("end\n")))
-                return text.split(u'\n').mid(0, text.count(u'\n') - 1);
-        }
-        QThread::msleep(20);
-    }
-    return {};
-}
 
 TEST_P(ObservedLaunchTest, StartsTheProgramInTheFolderWithTheFolderUntouched) {
     const LaunchCase c = GetParam();

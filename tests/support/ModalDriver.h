@@ -12,10 +12,11 @@
 
 #include <gtest/gtest.h>
 
-// Acts on the next modal window of kind T to open above the one active now, so that a test can drive
-// a dialog that a command shows with exec(). It polls instead of firing once, since a window is not
-// up the moment exec() is called. When nothing shows up within aDeadlineMs the test fails and every
-// open modal window is closed, so that the exec() it waits in returns instead of hanging the run.
+// Acts on the next modal window of kind T to open above the one active now, once it is active, so
+// that a test can drive a dialog that a command shows with exec(). It polls instead of firing once,
+// since a window is not up the moment exec() is called. When nothing shows up within aDeadlineMs the test
+// fails and every open modal window is closed, so that the exec() it waits in returns instead of hanging the
+// run.
 template <class T = QWidget> void WhenModal(std::function<void(T*)> aAction, int aDeadlineMs = 5000) {
     struct TWait {
         QPointer<QWidget> Below;
@@ -32,7 +33,8 @@ template <class T = QWidget> void WhenModal(std::function<void(T*)> aAction, int
     *poll = [wait, poll] {
         QWidget* modal = QApplication::activeModalWidget();
         T* window = modal && modal != wait->Below ? qobject_cast<T*>(modal) : nullptr;
-        if (window && window->isVisible()) {
+        // Active, not just visible: forms set themselves up when they are activated.
+        if (window && window->isVisible() && window->isActiveWindow()) {
             wait->Action(window);
             *poll = nullptr; // breaks the cycle between the closure and itself
             return;

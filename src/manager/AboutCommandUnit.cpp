@@ -1,0 +1,14 @@
+// The manager's About button.
+#include "manager/frmSettingsUnit.h"
+#include "store/SnippetsRepositoryUnit.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+void TfrmSettings::btnAboutClick() {
+    const QFileInfo dataFile(fSnippetsRepository->LocationText());
+    fDialogs.ShowAbout(this, fAppName, fAppVersion, QDir::toNativeSeparators(dataFile.absolutePath()),
+                       QDir::toNativeSeparators(dataFile.absoluteFilePath()),
+                       QDir::toNativeSeparators(QCoreApplication::applicationFilePath()));
+}
