@@ -7,6 +7,7 @@
 #include "platform/ApplicationEndUnit.h"
 #include "platform/ClipboardHandOffUnit.h"
 #include "platform/DataFolderUnit.h"
+#include "platform/WindowActivationUnit.h"
 #include "store/SnippetsRepositoryUnit.h"
 
 #include <exception>
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     // The main window's Closed signal ends the run; message boxes shown before it or after it
     // must not.
     application.setQuitOnLastWindowClosed(false);
+    StopActivationOnFocusChange();
     SetMessageHandler([](const QString& aMessage) { ShowStandardMessage(aMessage); });
 
     int exitCode = 1;

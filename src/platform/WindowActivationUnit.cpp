@@ -143,3 +143,10 @@ void RequestWindowActivation(QWindow* aWindow, const QString& aToken) {
     if (showToken)
         qunsetenv(TOKEN_VARIABLE);
 }
+
+void StopActivationOnFocusChange() {
+    if (!qGuiApp || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    // The plugin's connection has the application object as its context.
+    QObject::disconnect(qGuiApp, &QGuiApplication::focusObjectChanged, qGuiApp, nullptr);
+}

@@ -17,3 +17,11 @@ QString TakeActivationToken(int aTimeoutMs);
 // Asks for aWindow to get the keyboard, showing aToken to the compositor where that is the way to
 // ask (Wayland); elsewhere, or without a token, as Qt asks by itself.
 void RequestWindowActivation(QWindow* aWindow, const QString& aToken);
+
+// Qt 6.4's Wayland plugin asks the compositor to activate the focus window whenever the focus moves
+// inside the program, with a token it fetches first, so the request lands moments later. A dialog
+// opened right after another closed (the snippet name box, then the code editor) has the keyboard
+// by then and loses it to the window behind. The compositor gives a newly shown window the keyboard
+// unasked, so on Wayland the program stops asking on every move of the focus. Call it once the
+// application object exists.
+void StopActivationOnFocusChange();
