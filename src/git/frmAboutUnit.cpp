@@ -206,7 +206,7 @@ void TfrmAbout::BuildForm() {
     repoButtons->addWidget(btnCopyGitRepo);
     repoButtons->addWidget(btnDeleteGitRepo);
     auto* repositories = new QHBoxLayout;
-    repositories->addWidget(new QLabel(QStringLiteral("Git Repositories"), this));
+    repositories->addWidget(new QLabel(QStringLiteral("Git Repositories"), this), 0, Qt::AlignTop);
     repositories->addWidget(cboGitRepositories, 1, Qt::AlignTop);
     repositories->addLayout(repoButtons);
     QGridLayout* repoLaunchers = launcherGrid(
@@ -258,6 +258,18 @@ void TfrmAbout::BuildForm() {
     form->addWidget(separator);
     form->addLayout(footer);
     setFixedSize(640, 576);
+
+    // The tab order runs as the dialog reads, from the first path down to Ok.
+    QList<QWidget*> order = {txtExeDirectory, txtDataFilename, txtDataDirectory};
+    for (const TLauncherButton& launcher : fDataLaunchers)
+        order << launcher.Button;
+    order << cboGitRepositories << btnAddGitRepo << btnCopyGitRepo << btnDeleteGitRepo;
+    for (const TLauncherButton& launcher : fRepoLaunchers)
+        order << launcher.Button;
+    order << btnOk;
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order.at(i), order.at(i + 1));
+    txtExeDirectory->setFocus();
 
     connect(cboGitRepositories, &QComboBox::currentIndexChanged, this, [this](int aIndex) {
         if (aIndex >= 0)

@@ -135,6 +135,17 @@ void TfrmBrowseForSnippetFile::BuildForm() {
     formLayout->addStretch();
     formLayout->addLayout(footer);
 
+    // The tab order runs as the dialog reads: the repositories, their buttons row by row, the file.
+    QList<QWidget*> order = {cboRepos, btnOpenInRepo, btnUseRepoPath};
+    for (const char* name :
+         {"btnOpenRepoWithPowerShell7AtWindowsTerminal", "btnOpenRepoWithPowerShell5AtWindowsTerminal",
+          "btnOpenRepoWithCmdAtWindowsTerminal", "btnCopyRepoPath", "btnOpenGitRepoWithGitk",
+          "btnOpenRepoWithPowerShell7AtConHost", "btnOpenRepoWithPowerShell5AtConHost",
+          "btnOpenRepoWithCmdAtConHost", "btnOpenRepoInExplorer"})
+        order << findChild<QPushButton*>(QString::fromLatin1(name));
+    order << txtSelectedFilename << btnOpen << btnOk << btnCancel;
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order.at(i), order.at(i + 1));
     resize(624, 273);
     setMinimumHeight(273);
     setMaximumHeight(273);

@@ -11,4 +11,6 @@ void TfrmSettings::btnAboutClick() {
     fDialogs.ShowAbout(this, fAppName, fAppVersion, QDir::toNativeSeparators(dataFile.absolutePath()),
                        QDir::toNativeSeparators(dataFile.absoluteFilePath()),
                        QDir::toNativeSeparators(QCoreApplication::applicationFilePath()));
+    // A repository registered in About belongs in the file chooser of the next Import or Export.
+    LoadSettings();
 }

@@ -54,18 +54,8 @@ TfrmSettings::TfrmSettings(QWidget* aOwner, std::shared_ptr<ISnippetsRepository>
     : QDialog(aOwner), fDialogs(RealManagerDialogs()) {
     BuildForm();
 
-    TOperationResult loaded;
-    try {
-        TSettingsRepository settingsRepository;
-        loaded = settingsRepository.Load(fSettings);
-    } catch (const std::exception& e) {
-        loaded = TOperationResult{false, QString::fromUtf8(e.what())};
-    }
-    if (!loaded.Successful) {
-        fSettingsError = QStringLiteral("Failed to load settings: ") + loaded.ErrorMessage;
+    if (!LoadSettings())
         ShowStandardMessage(fSettingsError, this);
-        fSettings.reset();
-    }
 
     fSnippetsRepository = std::move(aSnippetsRepository);
     fAppName = aAppName;
@@ -254,6 +244,21 @@ void TfrmSettings::SelectRow(int aRow) {
 
 void TfrmSettings::SelectRowNamed(const QString& aName) {
     SelectRow(int(fNamesModel->stringList().indexOf(aName)));
+}
+
+bool TfrmSettings::LoadSettings() {
+    TOperationResult loaded;
+    try {
+        TSettingsRepository settingsRepository;
+        loaded = settingsRepository.Load(fSettings);
+    } catch (const std::exception& e) {
+        loaded = TOperationResult{false, QString::fromUtf8(e.what())};
+    }
+    if (!loaded.Successful) {
+        fSettingsError = QStringLiteral("Failed to load settings: ") + loaded.ErrorMessage;
+        fSettings.reset();
+    }
+    return loaded.Successful;
 }
 
 bool TfrmSettings::SettingsLoaded() {

@@ -78,6 +78,8 @@ private:
     // Writes the selected name into the search box without searching for it.
     void WriteSelectedNameToSearchBox();
     void SetCode(const QString& aCode);
+    // Reads the settings file anew; false, with the reason kept, when it cannot be read.
+    bool LoadSettings();
     // Whether the settings are there for the file chooser; when they are not, says why.
     bool SettingsLoaded();
 

@@ -584,6 +584,64 @@ def scenario_manager_consolidate(s):
     check(code == 0, "exit code %s; log:\n%s" % (code, s.log()))
 
 
+def scenario_about_repository_and_export(s):
+    """About: a git working tree registered through the real folder picker; Export into it."""
+    repo = os.path.join(s.tmp, "shared snippets")
+    os.makedirs(repo)
+    s.hand_over(repo)
+    git = ["git", "-c", "init.defaultBranch=main", "-c", "core.fsmonitor=false"]
+    subprocess.run(s.command(git + ["init", "-q", repo]), check=True, env=s.env)
+    process, main_window, manager = open_manager(s)
+    s.key("alt+a")
+    about = s.wait_active("About")
+    # The first path has the focus; the three paths, the eight launchers and the list come before Add.
+    s.key(*["Tab"] * 12)
+    s.key("space")
+    s.wait_active("Add Git Repo")
+    s.type("shared")
+    s.key("Return")
+    s.wait_active("Select your Git Directory")
+    s.type(repo)
+    s.key("Return")
+    wait_for(lambda: s.active_window() == about, s.timeout(10), "About to be active again")
+    settings = os.path.join(s.env["XDG_DATA_HOME"], "Quillet", "UserSettings.ini")
+    wait_for(lambda: os.path.exists(settings), s.timeout(10), "the settings file")
+    with open(settings, "rb") as f:
+        saved = f.read()
+    check(saved == b"[GitRepos]\nrepo1=shared|" + repo.encode() + b"\n", "the settings hold %r" % saved)
+    s.key("Escape")
+    wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
+
+    s.key("alt+x")
+    s.wait_active("Select Snippet File for Export")
+    s.type("s")  # the repository list has the focus: its entry starts with "s"
+    # Copy Path comes after Browse Repo..., Use Repo Path and the first row's three terminals.
+    s.key(*["Tab"] * 6)
+    s.key("space")
+    wait_for(lambda: s.clipboard() == repo.encode(), s.timeout(10), "the folder on the clipboard")
+    # The file name box comes after the rest of the launchers.
+    s.key(*["Tab"] * 6)
+    s.type(os.path.join(repo, "team.txt") + " ")
+    s.key("Return")
+    report = wait_active_besides(s, "Quillet", main_window)
+    s.key("Return")
+    wait_for(lambda: report not in s.windows("Quillet"), s.timeout(10), "the report to close")
+    expected = snippet_file([("c-print-path", PLAIN_CODE), ("git-log-graph", "git log --oneline --graph --decorate"),
+                             ("greet-template", TEMPLATE_CODE), ("sql-count", "SELECT COUNT(*) FROM {{table}};")])
+    with open(os.path.join(repo, "team.txt"), "rb") as f:
+        exported = f.read()
+    check(exported == expected, "the export holds %r" % exported)
+    status = subprocess.run(s.command(git + ["status", "--porcelain"]), cwd=repo, env=s.env, capture_output=True,
+                            check=True)
+    check(status.stdout == b"?? team.txt\n", "git status says %r" % status.stdout)
+    wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
+    s.key("Escape")
+    wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
+    # The copied folder is still this process's to serve: it ends once another program takes over.
+    s.key("Escape")
+    finish_hand_off(s, process)
+
+
 SCENARIOS = {name[len("scenario_"):]: function for name, function in globals().items()
              if name.startswith("scenario_")}
 

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <vector>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -258,6 +259,29 @@ TEST(AboutTest, TitlePathsAndTheirCopyPanels) {
     EXPECT_EQ(script.Messages(),
               (QStringList{"Copied EXE path to clipboard.", "Copied filename to clipboard.",
                            "Copied snippet directory to clipboard."}));
+}
+
+// The dialog is driven from the keyboard: it starts on the first path and Tab goes down the form.
+TEST(AboutTest, TheFocusStartsOnTheFirstPathAndTabWalksTheFormInReadingOrder) {
+    QTemporaryDir folder;
+    const TScopedVariable dataHome("XDG_DATA_HOME", folder.path());
+    TfrmAbout about;
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+    QStringList order;
+    for (int i = 0; i < 14; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        order << focus->objectName();
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    EXPECT_EQ(
+        order,
+        (QStringList{"txtExeDirectory", "txtDataFilename", "txtDataDirectory",
+                     "btnOpenWithPowerShell7AtWindowsTerminal", "btnOpenWithPowerShell5AtWindowsTerminal",
+                     "btnOpenWithCmdAtWindowsTerminal", "btnOpenWithGitk", "btnOpenWithPowerShell7AtConHost",
+                     "btnOpenWithPowerShell5AtConHost", "btnOpenWithCmdAtConhost", "cmdOpenWithExplorer",
+                     "cboGitRepositories", "btnAddGitRepo", "btnOk"}));
 }
 
 TEST(AboutTest, SettingsThatCannotBeReadShowOnTheErrorLineAndAreNeverSavedOver) {

@@ -1,5 +1,6 @@
 #include "manager/ManagerTestSupport.h"
 #include "manager/SaveAndLockUnit.h"
+#include "settings/SettingsUnit.h"
 #include "support/TmpfsMount.h"
 
 #include <optional>
@@ -140,18 +141,30 @@ TEST(ExportTest, WithoutSettingsTheChooserIsNotOpened) {
     EXPECT_EQ(script.Messages(), (QStringList{failed, failed}));
 }
 
-TEST(AboutButtonTest, HandsTheProgramsNameVersionAndPathsToTheAboutDialog) {
+// A repository registered in About is offered by the very next Export.
+TEST(AboutButtonTest, HandsTheProgramsNameVersionAndPathsToTheAboutDialogAndReadsItsChanges) {
     ManagerFixture f(LIBRARY);
     QStringList details;
+    const QString settingsFile = f.fFolder.filePath(QStringLiteral("xdg/Quillet/UserSettings.ini"));
     f.Form->Dialogs().ShowAbout = [&](QWidget* aOwner, const QString& aAppName, const QString& aAppVersion,
                                       const QString& aDataDirectory, const QString& aDataFilename,
                                       const QString& aExePath) {
         EXPECT_EQ(aOwner, f.Form.get());
         details = {aAppName, aAppVersion, aDataDirectory, aDataFilename, aExePath};
+        WriteBytes(settingsFile, "[GitRepos]\r\nrepo1=work|/work\r\n");
     };
     f.Form->findChild<QPushButton*>(QStringLiteral("btnAbout"))->click();
     EXPECT_EQ(details, (QStringList{"Quillet", "1.0", QFileInfo(f.DataFile).absolutePath(), f.DataFile,
                                     QCoreApplication::applicationFilePath()}));
+    QStringList offered;
+    f.Form->Dialogs().ChooseSnippetFile = [&](QWidget*, const QString&,
+                                              const std::shared_ptr<ISettings>& aSettings,
+                                              const std::shared_ptr<ISnippetsRepository>&) {
+        offered = aSettings->GetGitDirectories();
+        return QString();
+    };
+    f.Form->btnExportClick();
+    EXPECT_EQ(offered, QStringList{"work|/work"});
 }
 
 } // namespace
