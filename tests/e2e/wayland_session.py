@@ -178,12 +178,19 @@ class WaylandSession(Session):
         check(dialog in views and views[dialog][3], "the dialog takes a tile of the screen: %s" % self.describe_windows())
         check(window in views, "the window the dialog belongs to is gone")
 
+    def wtype(self):
+        """wtype, pausing before its first key: its keyboard brings a keymap of its own, and sway hands
+        the keyboard focus over again for it (a leave and an enter). Qt takes the window as active
+        again only after a round trip to the compositor; keys arriving sooner miss the shortcuts and
+        mnemonics of the window."""
+        return ["wtype", "-s", "400" if self.slow else "60"]
+
     def type(self, text):
-        self.run(["wtype", "--", text], check_result=True)
+        self.run(self.wtype() + ["--", text], check_result=True)
 
     def key(self, *keys):
         """Keys in xdotool's notation ("Return", "ctrl+c"), pressed one after the other."""
-        command = ["wtype", "-d", "40"]
+        command = self.wtype() + ["-d", "40"]
         for key in keys:
             *modifiers, name = key.split("+")
             for modifier in modifiers:
