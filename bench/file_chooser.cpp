@@ -1,8 +1,8 @@
 // The snippet file chooser runs one git status per selection on the GUI thread: opening the chooser,
 // and selecting a repository of 10,000 committed files (git looks at every one of them).
-#include "core/MessagesUnit.h"
 #include "git/frmBrowseForSnippetFileUnit.h"
 #include "settings/SettingsUnit.h"
+#include "support/WidgetBenchmarkMain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -80,12 +80,5 @@ BENCHMARK(BM_SelectRepositoryOf10000Files)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    SetMessageHandler([](const QString&) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

@@ -1,11 +1,11 @@
 // The snippet manager at 100,000 snippets: opening it, refilling its list (which it does at every
 // activation, also after each message box), one jump of its search box, and finding every pair of
 // identical snippets for consolidation.
-#include "core/MessagesUnit.h"
 #include "manager/DuplicatePairsUnit.h"
 #include "manager/frmSettingsUnit.h"
 #include "store/SnippetsRepositoryUnit.h"
 #include "support/LibraryText.h"
+#include "support/WidgetBenchmarkMain.h"
 
 #include <memory>
 
@@ -103,13 +103,7 @@ void BM_FindDuplicatePairs(benchmark::State& aState) {
                           QStringLiteral("code of %1\nline two").arg(i - i % 2), error);
     int pairs = 0;
     for (auto _ : aState) {
-        QStringList names;
-        store->GetAllSnippetNames(names);
-        QList<TSnippet> snippets;
-        snippets.reserve(names.size());
-        for (const QString& name : names)
-            snippets.append(store->GetSnippet(name));
-        TDuplicatePairWalk walk(std::move(snippets));
+        TDuplicatePairWalk walk(ReadAllSnippets(*store));
         int left = 0;
         int right = 0;
         pairs = 0;
@@ -123,12 +117,5 @@ BENCHMARK(BM_FindDuplicatePairs)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    SetMessageHandler([](const QString&) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

@@ -1,9 +1,9 @@
 // One keystroke in the quick search window: the search over the whole library, the result list
 // refilled, the window re-arranged and repainted, at 10,000 and 100,000 snippets.
 #include "app/frmMainUnit.h"
-#include "core/MessagesUnit.h"
 #include "store/SnippetsRepositoryUnit.h"
 #include "support/LibraryText.h"
+#include "support/WidgetBenchmarkMain.h"
 
 #include <map>
 #include <memory>
@@ -74,12 +74,5 @@ BENCHMARK(BM_KeystrokeToRepaintedList)->Arg(10000)->Arg(100000)->Unit(benchmark:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    SetMessageHandler([](const QString&) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 #include "gui/FormHelpersUnit.h"
 #include "gui/FormStyleWidgets.h"
 #include "gui/KeyEventsUnit.h"
+#include "gui/SearchHelpUnit.h"
 #include "gui/StandardDialogsWidgets.h"
 #include "manager/frmSettingsUnit.h"
 #include "platform/ClipboardHandOffUnit.h"
@@ -113,35 +114,16 @@ void TfrmMain::SetCaption() {
 }
 
 QString TfrmMain::SearchHelpText() {
-    static const char* const LINES[] = {
-        "---- Search Help ---- ",
-        "\tPress the \"/\" key anywhere on this form to enter the search box.",
-        "",
-        "\tPress UP and DOWN arrows to navigate the snippet names in the search results list.",
-        "",
-        "\tPress ENTER on the highlighted snippet to invoke it if it's parameterized or to copy it to the "
-        "clipboard.",
-        "",
-        "\tPrefix your search with these special characters to change the search behavior:",
-        "\t        TEXT  - CONTAINS search",
-        "\t        #TEXT - CAMEL HUMPS search",
-        "\t                Supports partial and out-of-order matching. Splits by \"-\", \"_\", \" \".",
-        "\t                Example: \"#for para\" will match on snippet \"cs-foreach-loop-parallel\".",
-        "\t        =TEXT - EXACT search.",
-        "\t        >TEXT - STARTS WITH search",
-        "\t        <TEXT - ENDS WITH search",
-        "\t        |TEXT - ESCAPED search",
-        "\t                Use this if your actual search text starts with \">\" or \"<\" or \"=\".",
-        "\t                The \"|\" prefix is ignored, taking the place of the control prefix so other "
-        "characters are "
-        "treated as text.",
-        "\t        ?TEXT - FUZZY search",
-        "\t                ",
-    };
-    QString text;
-    for (const char* line : LINES)
-        text += QString::fromLatin1(line) + QStringLiteral("\r\n");
-    return text;
+    QStringList lines = SearchHelpOpeningLines();
+    lines << QStringLiteral(
+                 "\tPress UP and DOWN arrows to navigate the snippet names in the search results list.")
+          << QString()
+          << QStringLiteral(
+                 "\tPress ENTER on the highlighted snippet to invoke it if it's parameterized or to copy it "
+                 "to the clipboard.")
+          << QString();
+    lines << SearchPrefixHelpLines();
+    return HelpText(lines);
 }
 
 bool TfrmMain::event(QEvent* aEvent) {

@@ -159,9 +159,7 @@ void TfrmAbout::BuildForm() {
         auto* grid = new QGridLayout;
         int index = 0;
         for (const auto& [caption, name, launcher] : aButtons) {
-            auto* button = new QPushButton(caption, this);
-            button->setObjectName(name);
-            button->setAutoDefault(false);
+            QPushButton* button = CreateButton(caption, name, this);
             const TLauncher which = launcher;
             if (aRepository) {
                 fRepoLaunchers.append(TLauncherButton{button, which});
@@ -193,14 +191,9 @@ void TfrmAbout::BuildForm() {
 
     cboGitRepositories = new QComboBox(this);
     cboGitRepositories->setObjectName(QStringLiteral("cboGitRepositories"));
-    btnAddGitRepo = new QPushButton(QStringLiteral("Add"), this);
-    btnAddGitRepo->setObjectName(QStringLiteral("btnAddGitRepo"));
-    btnCopyGitRepo = new QPushButton(QStringLiteral("Copy"), this);
-    btnCopyGitRepo->setObjectName(QStringLiteral("btnCopyGitRepo"));
-    btnDeleteGitRepo = new QPushButton(QStringLiteral("Delete"), this);
-    btnDeleteGitRepo->setObjectName(QStringLiteral("btnDeleteGitRepo"));
-    for (QPushButton* button : {btnAddGitRepo, btnCopyGitRepo, btnDeleteGitRepo})
-        button->setAutoDefault(false);
+    btnAddGitRepo = CreateButton(QStringLiteral("Add"), QStringLiteral("btnAddGitRepo"), this);
+    btnCopyGitRepo = CreateButton(QStringLiteral("Copy"), QStringLiteral("btnCopyGitRepo"), this);
+    btnDeleteGitRepo = CreateButton(QStringLiteral("Delete"), QStringLiteral("btnDeleteGitRepo"), this);
     auto* repoButtons = new QVBoxLayout;
     repoButtons->addWidget(btnAddGitRepo);
     repoButtons->addWidget(btnCopyGitRepo);
@@ -236,8 +229,7 @@ void TfrmAbout::BuildForm() {
     salmon.setColor(QPalette::Window, QColor(250, 128, 114));
     lblError->setPalette(salmon);
     lblError->hide();
-    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk = CreateButton(QStringLiteral("&Ok"), QStringLiteral("btnOk"), this);
     btnOk->setDefault(true);
     auto* footer = new QHBoxLayout;
     footer->addWidget(lblError, 1);
@@ -267,8 +259,7 @@ void TfrmAbout::BuildForm() {
     for (const TLauncherButton& launcher : fRepoLaunchers)
         order << launcher.Button;
     order << btnOk;
-    for (qsizetype i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order.at(i), order.at(i + 1));
+    SetTabOrder(order);
     txtExeDirectory->setFocus();
 
     connect(cboGitRepositories, &QComboBox::currentIndexChanged, this, [this](int aIndex) {
@@ -279,19 +270,14 @@ void TfrmAbout::BuildForm() {
     connect(btnAddGitRepo, &QPushButton::clicked, this, &TfrmAbout::btnAddGitRepoClick);
     connect(btnCopyGitRepo, &QPushButton::clicked, this, &TfrmAbout::btnCopyGitRepoClick);
     connect(btnDeleteGitRepo, &QPushButton::clicked, this, &TfrmAbout::btnDeleteGitRepoClick);
-    // Enter presses Ok; Escape closes the dialog as well, and nothing reads how it was closed.
+    // Enter presses Ok (or the button that has the focus); Escape closes the dialog as well, and
+    // nothing reads how it was closed.
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void TfrmAbout::FormCreate() {
-    TOperationResult loaded;
-    try {
-        TSettingsRepository settingsRepository;
-        loaded = settingsRepository.Load(fSettings);
-    } catch (const std::exception& e) {
-        loaded = TOperationResult{false, QString::fromUtf8(e.what())};
-    }
-    if (!loaded.Successful || !fSettings) {
+    const TOperationResult loaded = LoadUserSettings(fSettings);
+    if (!loaded.Successful) {
         ShowError(loaded.ErrorMessage);
         fSettings.reset();
         EnableRepoButtons(false);
@@ -464,13 +450,7 @@ void TfrmAbout::btnCopyGitRepoClick() {
 }
 
 void TfrmAbout::SaveRepositories() {
-    TOperationResult saved;
-    try {
-        TSettingsRepository settingsRepository;
-        saved = settingsRepository.Save(fSettings);
-    } catch (const std::exception& e) {
-        saved = TOperationResult{false, QString::fromUtf8(e.what())};
-    }
+    const TOperationResult saved = SaveUserSettings(fSettings);
     if (!saved.Successful) {
         ShowError(saved.ErrorMessage);
         return;

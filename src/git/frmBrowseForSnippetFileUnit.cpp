@@ -22,17 +22,6 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton* CreateButton(const QString& aCaption, const QString& aName, QWidget* aParent) {
-    auto* button = new QPushButton(aCaption, aParent);
-    button->setObjectName(aName);
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
-
 TfrmBrowseForSnippetFile::TfrmBrowseForSnippetFile(QWidget* aOwner, std::shared_ptr<ISettings> aSettings,
                                                    std::shared_ptr<ISnippetsRepository> aSnippetsRepository)
     : QDialog(aOwner), fSnippetsRepository(std::move(aSnippetsRepository)), fSettings(std::move(aSettings)),
@@ -118,11 +107,9 @@ void TfrmBrowseForSnippetFile::BuildForm() {
     lblFileStatus->setObjectName(QStringLiteral("lblFileStatus"));
     lblFileStatus->setTextFormat(Qt::PlainText);
 
-    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk = CreateButton(QStringLiteral("&Ok"), QStringLiteral("btnOk"), this);
     btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel = CreateButton(QStringLiteral("&Cancel"), QStringLiteral("btnCancel"), this);
     auto* footer = new QHBoxLayout;
     footer->addWidget(lblFileStatus, 1);
     footer->addWidget(btnOk);
@@ -144,8 +131,7 @@ void TfrmBrowseForSnippetFile::BuildForm() {
           "btnOpenRepoWithCmdAtConHost", "btnOpenRepoInExplorer"})
         order << findChild<QPushButton*>(QString::fromLatin1(name));
     order << txtSelectedFilename << btnOpen << btnOk << btnCancel;
-    for (qsizetype i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order.at(i), order.at(i + 1));
+    SetTabOrder(order);
     resize(624, 273);
     setMinimumHeight(273);
     setMaximumHeight(273);

@@ -1,7 +1,9 @@
 #include "gui/FormStyleWidgets.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 void SetFormFontPixels(QWidget* aForm, int aPixels) {
     QFont font = QApplication::font();
@@ -27,6 +29,31 @@ void SetHeaderBarColor(QLabel* aBar, const QColor& aColor) {
     QPalette palette = aBar->palette();
     palette.setColor(QPalette::Window, aColor);
     aBar->setPalette(palette);
+}
+
+QWidget* CreateButtonFooter(const QList<QPushButton*>& aButtons, QWidget* aParent) {
+    auto* footer = new QWidget(aParent);
+    footer->setObjectName(QStringLiteral("pnlFooter"));
+    footer->setFixedHeight(41);
+    auto* layout = new QHBoxLayout(footer);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addStretch();
+    for (QPushButton* button : aButtons) {
+        button->setParent(footer);
+        layout->addWidget(button);
+    }
+    return footer;
+}
+
+QPushButton* CreateButton(const QString& aCaption, const QString& aObjectName, QWidget* aParent) {
+    auto* button = new QPushButton(aCaption, aParent);
+    button->setObjectName(aObjectName);
+    return button;
+}
+
+void SetTabOrder(const QList<QWidget*>& aOrder) {
+    for (qsizetype i = 0; i + 1 < aOrder.size(); ++i)
+        QWidget::setTabOrder(aOrder.at(i), aOrder.at(i + 1));
 }
 
 TFixedRowDelegate::TFixedRowDelegate(int aRowHeight, QObject* aParent)

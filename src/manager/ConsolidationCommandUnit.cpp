@@ -11,14 +11,7 @@ void TfrmSettings::btnConsolidateClick() {
 }
 
 void TfrmSettings::ConsolidateDuplicateSnippets() {
-    QStringList names;
-    fSnippetsRepository->GetAllSnippetNames(names);
-    QList<TSnippet> snippets;
-    snippets.reserve(names.size());
-    for (const QString& name : names)
-        snippets.append(fSnippetsRepository->GetSnippet(name));
-
-    TDuplicatePairWalk walk(std::move(snippets));
+    TDuplicatePairWalk walk(ReadAllSnippets(*fSnippetsRepository));
     bool duplicatesFound = false;
     int left = 0;
     int right = 0;

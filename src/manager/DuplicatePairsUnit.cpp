@@ -1,8 +1,20 @@
 #include "manager/DuplicatePairsUnit.h"
 
+#include "store/SnippetsRepositoryUnit.h"
+
 #include <algorithm>
 
 #include <QHash>
+
+QList<TSnippet> ReadAllSnippets(ISnippetsRepository& aStore) {
+    QStringList names;
+    aStore.GetAllSnippetNames(names);
+    QList<TSnippet> snippets;
+    snippets.reserve(names.size());
+    for (const QString& name : names)
+        snippets.append(aStore.GetSnippet(name));
+    return snippets;
+}
 
 TDuplicatePairWalk::TDuplicatePairWalk(QList<TSnippet> aSnippets) : fSnippets(std::move(aSnippets)) {
     fGroupOf.resize(fSnippets.size(), -1);

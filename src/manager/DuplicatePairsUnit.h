@@ -4,6 +4,11 @@
 
 #include <vector>
 
+class ISnippetsRepository;
+
+// Every snippet of the store, in its order, each read once.
+QList<TSnippet> ReadAllSnippets(ISnippetsRepository& aStore);
+
 #include <QList>
 #include <QSet>
 #include <QString>

@@ -1,5 +1,7 @@
 #include "manager/ManagerKeysUnit.h"
 
+#include "gui/SearchHelpUnit.h"
+
 TManagerKeyAction ManagerKeyDown(int aKey, Qt::KeyboardModifiers aShift) {
     switch (aKey) {
     case Qt::Key_F1:
@@ -37,43 +39,26 @@ int ManagerKeyTargetRow(TManagerKeyAction aAction, int aSelected, int aRowCount)
 }
 
 QString ManagerHelpText() {
-    static const char* const LINES[] = {
-        "---- Search Help ---- ",
-        "\tPress the \"/\" key anywhere on this form to enter the search box.",
-        "",
-        "\tPress UP and DOWN arrows anywhere on this form to navigate the snippet names list.",
-        "",
-        "\tPrefix your search with these special characters to change the search behavior:",
-        "\t        TEXT  - CONTAINS search",
-        "\t        #TEXT - CAMEL HUMPS search",
-        "\t                Supports partial and out-of-order matching. Splits by \"-\", \"_\", \" \".",
-        "\t                Example: \"#for para\" will match on snippet \"cs-foreach-loop-parallel\".",
-        "\t        =TEXT - EXACT search.",
-        "\t        >TEXT - STARTS WITH search",
-        "\t        <TEXT - ENDS WITH search",
-        "\t        |TEXT - ESCAPED search",
-        "\t                Use this if your actual search text starts with \">\" or \"<\" or \"=\".",
-        "\t                The \"|\" prefix is ignored, taking the place of the control prefix so other "
-        "characters "
-        "are treated as text.",
-        "\t        ?TEXT - FUZZY search",
-        "\t                ",
-        "",
-        "---- Actions Help ----",
-        "\tNew - Create a new snippet and edit its initial content.",
-        "\tEdit - Change the code of the selected snippet.",
-        "\tRename - Change the name of the selected snippet.",
-        "\tDuplicate - Create a copy of the specified snippet.  You will be prompted for a new name.",
-        "\tDelete - Remove the selected snippet and its code from the repo.  ",
-        "\t        You will be prompted for confirmation.",
-        "\tImport - Load snippets from a snippets backup file which was previously ",
-        "\t        exported from this or another device.",
-        "\t        Snippets will be merged with the existing database.",
-        "\t        Duplicates from the backup file will be discarded and the existing ones will be kept.",
-        "\tExport - Write the snippets database to a snippets backup file of your choosing.",
-    };
-    QString text;
-    for (const char* line : LINES)
-        text += QString::fromLatin1(line) + QStringLiteral("\r\n");
-    return text;
+    QStringList lines = SearchHelpOpeningLines();
+    lines << QStringLiteral(
+                 "\tPress UP and DOWN arrows anywhere on this form to navigate the snippet names list.")
+          << QString();
+    lines << SearchPrefixHelpLines();
+    lines
+        << QString() << QStringLiteral("---- Actions Help ----")
+        << QStringLiteral("\tNew - Create a new snippet and edit its initial content.")
+        << QStringLiteral("\tEdit - Change the code of the selected snippet.")
+        << QStringLiteral("\tRename - Change the name of the selected snippet.")
+        << QStringLiteral(
+               "\tDuplicate - Create a copy of the specified snippet.  You will be prompted for a new name.")
+        << QStringLiteral("\tDelete - Remove the selected snippet and its code from the repo.  ")
+        << QStringLiteral("\t        You will be prompted for confirmation.")
+        << QStringLiteral("\tImport - Load snippets from a snippets backup file which was previously ")
+        << QStringLiteral("\t        exported from this or another device.")
+        << QStringLiteral("\t        Snippets will be merged with the existing database.")
+        << QStringLiteral("\t        Duplicates from the backup file will be discarded and the existing ones "
+                          "will be kept.")
+        << QStringLiteral(
+               "\tExport - Write the snippets database to a snippets backup file of your choosing.");
+    return HelpText(lines);
 }

@@ -93,16 +93,9 @@ TfrmConsolidate::TfrmConsolidate(QWidget* aParent) : QDialog(aParent) {
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->addWidget(Splitter1);
 
-    auto* pnlFooter = new QWidget(this);
-    pnlFooter->setObjectName(QStringLiteral("pnlFooter"));
-    pnlFooter->setFixedHeight(41);
-    btnOk = new QPushButton(QStringLiteral("&Ok"), pnlFooter);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk = CreateButton(QStringLiteral("&Ok"), QStringLiteral("btnOk"), this);
     btnOk->setDefault(true);
-    auto* footerLayout = new QHBoxLayout(pnlFooter);
-    footerLayout->setContentsMargins(8, 8, 8, 8);
-    footerLayout->addStretch();
-    footerLayout->addWidget(btnOk);
+    QWidget* pnlFooter = CreateButtonFooter({btnOk}, this);
 
     auto* formLayout = new QVBoxLayout(this);
     formLayout->setContentsMargins(0, 0, 0, 0);

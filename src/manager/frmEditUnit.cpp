@@ -38,19 +38,10 @@ TfrmEdit::TfrmEdit(QWidget* aParent) : QDialog(aParent) {
     memoCode->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoCode->setTabChangesFocus(false);
 
-    auto* pnlFooter = new QWidget(pnlMain);
-    pnlFooter->setObjectName(QStringLiteral("pnlFooter"));
-    pnlFooter->setFixedHeight(41);
-    btnOk = new QPushButton(QStringLiteral("&Ok"), pnlFooter);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk = CreateButton(QStringLiteral("&Ok"), QStringLiteral("btnOk"), this);
     btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), pnlFooter);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* footerLayout = new QHBoxLayout(pnlFooter);
-    footerLayout->setContentsMargins(8, 8, 8, 8);
-    footerLayout->addStretch();
-    footerLayout->addWidget(btnOk);
-    footerLayout->addWidget(btnCancel);
+    btnCancel = CreateButton(QStringLiteral("&Cancel"), QStringLiteral("btnCancel"), this);
+    QWidget* pnlFooter = CreateButtonFooter({btnOk, btnCancel}, pnlMain);
 
     auto* mainLayout = new QVBoxLayout(pnlMain);
     mainLayout->setContentsMargins(0, 0, 0, 0);
@@ -65,9 +56,7 @@ TfrmEdit::TfrmEdit(QWidget* aParent) : QDialog(aParent) {
     formLayout->addWidget(pnlMain);
 
     resize(624, 441);
-    setTabOrder(btnCancel, memoCode);
-    setTabOrder(memoCode, btnOk);
-    setTabOrder(btnOk, btnCancel);
+    SetTabOrder({btnCancel, memoCode, btnOk, btnCancel});
     btnCancel->setFocus();
 
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);

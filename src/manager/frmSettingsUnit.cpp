@@ -27,8 +27,7 @@ constexpr int ROW_HEIGHT = 15;
 constexpr int HEADER_HEIGHT = 20;
 
 QPushButton* CreateCommandButton(const QString& aCaption, const QString& aName, QWidget* aParent) {
-    auto* button = new QPushButton(aCaption, aParent);
-    button->setObjectName(aName);
+    QPushButton* button = CreateButton(aCaption, aName, aParent);
     button->setFixedSize(75, 25);
     return button;
 }
@@ -157,16 +156,9 @@ void TfrmSettings::BuildForm() {
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({217, 624 - 217 - 8});
 
-    auto* pnlFooter = new QWidget(this);
-    pnlFooter->setObjectName(QStringLiteral("pnlFooter"));
-    pnlFooter->setFixedHeight(41);
-    btnOk = new QPushButton(QStringLiteral("&Ok"), pnlFooter);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk = CreateButton(QStringLiteral("&Ok"), QStringLiteral("btnOk"), this);
     btnOk->setDefault(true);
-    auto* footerLayout = new QHBoxLayout(pnlFooter);
-    footerLayout->setContentsMargins(8, 8, 8, 8);
-    footerLayout->addStretch();
-    footerLayout->addWidget(btnOk);
+    QWidget* pnlFooter = CreateButtonFooter({btnOk}, this);
 
     auto* formLayout = new QVBoxLayout(this);
     formLayout->setContentsMargins(0, 0, 0, 0);
@@ -247,13 +239,7 @@ void TfrmSettings::SelectRowNamed(const QString& aName) {
 }
 
 bool TfrmSettings::LoadSettings() {
-    TOperationResult loaded;
-    try {
-        TSettingsRepository settingsRepository;
-        loaded = settingsRepository.Load(fSettings);
-    } catch (const std::exception& e) {
-        loaded = TOperationResult{false, QString::fromUtf8(e.what())};
-    }
+    const TOperationResult loaded = LoadUserSettings(fSettings);
     if (!loaded.Successful) {
         fSettingsError = QStringLiteral("Failed to load settings: ") + loaded.ErrorMessage;
         fSettings.reset();

@@ -110,3 +110,22 @@ QString TSettingsRepository::GetRepoPathFrom(const QString& aRepoString) {
     const QStringView path = bar < 0 ? QStringView(aRepoString) : QStringView(aRepoString).sliced(bar + 1);
     return TrimBlanks(path).toString();
 }
+
+TOperationResult LoadUserSettings(std::shared_ptr<ISettings>& aSettings) {
+    try {
+        TSettingsRepository settingsRepository;
+        return settingsRepository.Load(aSettings);
+    } catch (const std::exception& e) {
+        aSettings.reset();
+        return TOperationResult{false, QString::fromUtf8(e.what())};
+    }
+}
+
+TOperationResult SaveUserSettings(const std::shared_ptr<ISettings>& aSettings) {
+    try {
+        TSettingsRepository settingsRepository;
+        return settingsRepository.Save(aSettings);
+    } catch (const std::exception& e) {
+        return TOperationResult{false, QString::fromUtf8(e.what())};
+    }
+}

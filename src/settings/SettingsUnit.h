@@ -52,3 +52,8 @@ private:
 
     QString fSettingsFilename;
 };
+
+// One load or save of the user's settings file, through a TSettingsRepository made for it. A data
+// folder that cannot be determined is a failure like any other, with its reason as the message.
+TOperationResult LoadUserSettings(std::shared_ptr<ISettings>& aSettings);
+TOperationResult SaveUserSettings(const std::shared_ptr<ISettings>& aSettings);

@@ -3,6 +3,7 @@
 #include "git/GitRepositoryListUnit.h"
 #include "git/frmAboutUnit.h"
 #include "gui/StandardDialogsWidgets.h"
+#include "support/DialogScriptChecks.h"
 #include "support/FileBytes.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedVariable.h"
@@ -64,7 +65,7 @@ struct AboutCase {
     int Select = -1;
     const char* Button = "";
     std::vector<TAnswer> Answers = {};
-    QStringList Questions = {}; // "caption|text", in order
+    QStringList Questions = {}; // "caption|text|initial value", in order
     QStringList Messages = {};
     QString Error = QString();                              // the error line; empty: hidden
     std::optional<QStringList> EntriesAfter = std::nullopt; // empty: the file is unchanged
@@ -102,11 +103,7 @@ TEST_P(AboutRepositoryTest, ChangesTheListAndSavesItAtOnce) {
 
     about.findChild<QPushButton*>(QString::fromLatin1(c.Button))->click();
 
-    QStringList questions;
-    for (const TStandardDialogRequest& request : script.Requests())
-        if (request.Kind == sdConfirmation)
-            questions << request.Caption + u'|' + request.Text;
-    EXPECT_EQ(questions, expand(c.Questions));
+    EXPECT_EQ(AskedQuestions(script), expand(c.Questions));
     EXPECT_EQ(script.Messages(), c.Messages);
     EXPECT_EQ(script.Pending(), 0);
     auto* error = about.findChild<QLabel*>(QStringLiteral("lblError"));
@@ -127,49 +124,62 @@ TEST_P(AboutRepositoryTest, ChangesTheListAndSavesItAtOnce) {
 
 const QStringList TWO = {"alpha|<tmp>/alpha", "beta|<tmp>/beta"};
 const QString ADD_AGAIN =
-    QStringLiteral("Confirm|The specified Git directory is already in the list.  Add anyway?");
+    QStringLiteral("Confirm|The specified Git directory is already in the list.  Add anyway?|");
+const QString ASK_NAME = QStringLiteral("Add Git Repo|Enter the name for this Git repository:|");
+const QString ASK_FOLDER = QStringLiteral("Select your Git Directory||");
 
 QString DeleteQuestion(const QString& aName, const QString& aPath) {
     return QStringLiteral("Confirm Delete|Are you sure you want to remove this Git repository from the "
                           "list?\r\n\r\nName:\r\n") +
-           aName + QStringLiteral("\r\n\r\nPath: ") + aPath;
+           aName + QStringLiteral("\r\n\r\nPath: ") + aPath + u'|';
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Add, AboutRepositoryTest,
-    ::testing::Values(
-        AboutCase{.Name = "new_name_and_folder",
-                  .Entries = TWO,
-                  .Button = "btnAddGitRepo",
-                  .Answers = {{true, "gamma"}, {true, "<tmp>/with|bar"}},
-                  .EntriesAfter = TWO + QStringList{"gamma|<tmp>/with|bar"}},
-        AboutCase{.Name = "name_cancelled", .Entries = TWO, .Button = "btnAddGitRepo", .Answers = {{false}}},
-        // An empty path from a cancelled folder picker adds nothing and saves nothing.
-        AboutCase{.Name = "folder_picker_cancelled",
-                  .Entries = TWO,
-                  .Button = "btnAddGitRepo",
-                  .Answers = {{true, "gamma"}, {false}}},
-        AboutCase{.Name = "name_taken_in_other_case",
-                  .Entries = TWO,
-                  .Button = "btnAddGitRepo",
-                  .Answers = {{true, "ALPHA"}},
-                  .Messages = {"A repo already exists with the name: ALPHA"}},
-        AboutCase{.Name = "name_with_a_bar",
-                  .Entries = TWO,
-                  .Button = "btnAddGitRepo",
-                  .Answers = {{true, "a|b"}},
-                  .Messages = {"Repository names may not contain \"|\"."}},
-        AboutCase{.Name = "folder_registered_answered_no",
-                  .Entries = TWO,
-                  .Button = "btnAddGitRepo",
-                  .Answers = {{true, "gamma"}, {true, "<tmp>/beta/"}, {false}},
-                  .Questions = {ADD_AGAIN}},
-        AboutCase{.Name = "folder_registered_answered_yes",
-                  .Entries = TWO,
-                  .Button = "btnAddGitRepo",
-                  .Answers = {{true, "gamma"}, {true, "<tmp>/beta"}, {true}},
-                  .Questions = {ADD_AGAIN},
-                  .EntriesAfter = TWO + QStringList{"gamma|<tmp>/beta"}}),
+    ::testing::Values(AboutCase{.Name = "new_name_and_folder",
+                                .Entries = TWO,
+                                .Button = "btnAddGitRepo",
+                                .Answers = {{true, "gamma"}, {true, "<tmp>/with|bar"}},
+                                .Questions = {ASK_NAME, ASK_FOLDER},
+                                .EntriesAfter = TWO + QStringList{"gamma|<tmp>/with|bar"}},
+                      AboutCase{
+                          .Name = "name_cancelled",
+                          .Entries = TWO,
+                          .Button = "btnAddGitRepo",
+                          .Answers = {{false}},
+                          .Questions = {ASK_NAME},
+                      },
+                      // An empty path from a cancelled folder picker adds nothing and saves nothing.
+                      AboutCase{
+                          .Name = "folder_picker_cancelled",
+                          .Entries = TWO,
+                          .Button = "btnAddGitRepo",
+                          .Answers = {{true, "gamma"}, {false}},
+                          .Questions = {ASK_NAME, ASK_FOLDER},
+                      },
+                      AboutCase{.Name = "name_taken_in_other_case",
+                                .Entries = TWO,
+                                .Button = "btnAddGitRepo",
+                                .Answers = {{true, "ALPHA"}},
+                                .Questions = {ASK_NAME},
+                                .Messages = {"A repo already exists with the name: ALPHA"}},
+                      AboutCase{.Name = "name_with_a_bar",
+                                .Entries = TWO,
+                                .Button = "btnAddGitRepo",
+                                .Answers = {{true, "a|b"}},
+                                .Questions = {ASK_NAME},
+                                .Messages = {"Repository names may not contain \"|\"."}},
+                      AboutCase{.Name = "folder_registered_answered_no",
+                                .Entries = TWO,
+                                .Button = "btnAddGitRepo",
+                                .Answers = {{true, "gamma"}, {true, "<tmp>/beta/"}, {false}},
+                                .Questions = {ASK_NAME, ASK_FOLDER, ADD_AGAIN}},
+                      AboutCase{.Name = "folder_registered_answered_yes",
+                                .Entries = TWO,
+                                .Button = "btnAddGitRepo",
+                                .Answers = {{true, "gamma"}, {true, "<tmp>/beta"}, {true}},
+                                .Questions = {ASK_NAME, ASK_FOLDER, ADD_AGAIN},
+                                .EntriesAfter = TWO + QStringList{"gamma|<tmp>/beta"}}),
     [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(DeleteAndCopy, AboutRepositoryTest,

@@ -1,6 +1,7 @@
 #include "manager/DuplicatePairsUnit.h"
 #include "manager/ManagerTestSupport.h"
 #include "manager/SaveAndLockUnit.h"
+#include "support/DialogScriptChecks.h"
 
 #include <optional>
 #include <ostream>
@@ -148,13 +149,8 @@ TEST_P(ConsolidationCommandTest, OffersDecidesConfirmsAndSaves) {
 
     EXPECT_EQ(offered, c.Offered);
     EXPECT_EQ(next, c.Decisions.size()) << "decisions left unused";
-    QStringList questions;
-    for (const TStandardDialogRequest& request : f.Script.Requests())
-        if (request.Kind == sdConfirmation) {
-            EXPECT_EQ(request.Caption, TITLE);
-            questions << request.Text;
-        }
-    EXPECT_EQ(questions, c.Question.isEmpty() ? QStringList() : QStringList{c.Question});
+    EXPECT_EQ(AskedQuestions(f.Script),
+              c.Question.isEmpty() ? QStringList() : QStringList{TITLE + u'|' + c.Question + u'|'});
     EXPECT_EQ(f.Script.Messages(), c.Messages);
     EXPECT_EQ(ReadBytes(f.DataFile), c.FileAfter.isEmpty() ? before : SnippetFileBytes(c.FileAfter));
 }

@@ -1,5 +1,6 @@
 #include "manager/ManagerTestSupport.h"
 #include "manager/SaveAndLockUnit.h"
+#include "support/DialogScriptChecks.h"
 #include "support/TmpfsMount.h"
 
 #include <functional>
@@ -95,22 +96,9 @@ TEST_P(EditingCommandTest, AsksShowsChangesSavesAndSelectsAsDesigned) {
 
     (f.Form.get()->*c.Command)();
 
-    QStringList questions;
-    for (const TStandardDialogRequest& request : f.Script.Requests())
-        if (request.Kind != sdMessage)
-            questions << request.Caption + QStringLiteral("|") + request.Text + QStringLiteral("|") +
-                             request.Value;
-    EXPECT_EQ(questions, c.Questions);
+    EXPECT_EQ(AskedQuestions(f.Script), c.Questions);
     EXPECT_EQ(f.Script.Pending(), 0);
-    const QStringList messages = f.Script.Messages();
-    ASSERT_EQ(messages.size(), c.Messages.size()) << messages.join(QStringLiteral(" / ")).toStdString();
-    for (qsizetype i = 0; i < messages.size(); ++i) {
-        const QString& expected = c.Messages.at(i);
-        if (expected.endsWith(u'*'))
-            EXPECT_TRUE(messages.at(i).startsWith(expected.chopped(1))) << messages.at(i).toStdString();
-        else
-            EXPECT_EQ(messages.at(i), expected);
-    }
+    ExpectMessagesLike(f.Script.Messages(), c.Messages);
     EXPECT_EQ(editorOpenedOn, c.EditorOpenedOn);
     EXPECT_EQ(f.Library(), c.Library);
     if (c.State != ssUnwritable) {

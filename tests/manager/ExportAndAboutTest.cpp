@@ -1,6 +1,7 @@
 #include "manager/ManagerTestSupport.h"
 #include "manager/SaveAndLockUnit.h"
 #include "settings/SettingsUnit.h"
+#include "support/DialogScriptChecks.h"
 #include "support/TmpfsMount.h"
 
 #include <optional>
@@ -72,23 +73,11 @@ TEST_P(ExportTest, WritesTheLibraryOnlyWhereAndWhenItMay) {
     f.Form->btnExportClick();
 
     EXPECT_EQ(caption, QStringLiteral("Select Snippet File for Export"));
-    QStringList questions;
-    for (const TStandardDialogRequest& request : f.Script.Requests())
-        if (request.Kind == sdConfirmation)
-            questions << request.Caption + u'|' + request.Text;
-    EXPECT_EQ(questions,
+    EXPECT_EQ(AskedQuestions(f.Script),
               c.Replace ? QStringList{QStringLiteral("Export|The file already exists. Replace it?\r\n\r\n") +
-                                      target}
+                                      target + u'|'}
                         : QStringList());
-    const QStringList messages = f.Script.Messages();
-    ASSERT_EQ(messages.size(), c.Messages.size()) << messages.join(u'|').toStdString();
-    for (qsizetype i = 0; i < messages.size(); ++i) {
-        if (c.Messages.at(i).endsWith(u'*'))
-            EXPECT_TRUE(messages.at(i).startsWith(c.Messages.at(i).chopped(1)))
-                << messages.at(i).toStdString();
-        else
-            EXPECT_EQ(messages.at(i), c.Messages.at(i));
-    }
+    ExpectMessagesLike(f.Script.Messages(), c.Messages);
     const QByteArray expected = c.Written              ? SnippetFileBytes(LIBRARY)
                                 : c.Target == tNewFile ? QByteArray("<unreadable>")
                                                        : OLD_FILE;
