@@ -501,6 +501,16 @@ def library_on_disk(s):
         return f.read()
 
 
+def expect_library(s, expected):
+    """Waits for the data file to hold `expected`: a command saves once its dialog has closed, and the
+    window manager may make the manager active again before that save is done (New saves the empty
+    snippet first, then the code)."""
+    try:
+        wait_for(lambda: library_on_disk(s) == expected, s.timeout(10), "the save")
+    except Failure:
+        raise Failure("the data file holds %r" % library_on_disk(s))
+
+
 def scenario_manager_new_and_copy(s):
     process, main_window, manager = open_manager(s)
     s.key("alt+n")
@@ -516,7 +526,7 @@ def scenario_manager_new_and_copy(s):
     expected = snippet_file([("c-print-path", PLAIN_CODE), ("git-log-graph", "git log --oneline --graph --decorate"),
                              ("greet-template", TEMPLATE_CODE), ("py-loop", crlf("for item in items:", "\tprint(item)")),
                              ("sql-count", "SELECT COUNT(*) FROM {{table}};")])
-    check(library_on_disk(s) == expected, "the data file holds %r" % library_on_disk(s))
+    expect_library(s, expected)
     s.key("Escape")
     wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
     s.type("py-loop")
@@ -541,7 +551,7 @@ def scenario_manager_rename_and_delete(s):
     wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
     expected = snippet_file([("c-print-path", PLAIN_CODE), ("git-history", "git log --oneline --graph --decorate"),
                              ("greet-template", TEMPLATE_CODE)])
-    check(library_on_disk(s) == expected, "the data file holds %r" % library_on_disk(s))
+    expect_library(s, expected)
     s.key("Escape")
     wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
     # The window grows by one row per hit: the old names find nothing, the new one is there.
@@ -575,7 +585,7 @@ def scenario_manager_consolidate(s):
     wait_for(lambda: report not in s.windows("Quillet"), s.timeout(10), "the report to close")
     wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
     expected = snippet_file([("select-all", same), ("sql-count", "SELECT COUNT(*) FROM t;")])
-    check(library_on_disk(s) == expected, "the data file holds %r" % library_on_disk(s))
+    expect_library(s, expected)
     check(confirmation not in s.windows(), "the confirmation is still shown")
     s.key("Escape")
     wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
