@@ -14,6 +14,7 @@ moment.
 import argparse
 import os
 import queue
+import random
 import statistics
 import subprocess
 import sys
@@ -24,12 +25,16 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import quillet_e2e  # noqa: E402
 
 
-def library(count):
+def library(count, shuffled=False):
+    """A library of count snippets, in name order as Quillet writes it, or in a random order as a
+    generated or hand-made file may come."""
     languages = ["bash", "c", "cpp", "cs", "go", "js", "py", "rust", "sql", "ts"]
     topics = ["loop", "class", "test", "http", "file", "json", "git", "error", "list"]
     words = ["parallel", "async", "read", "write", "parse", "format", "map", "filter"]
     names = sorted("%s-%s-%s-%d" % (languages[i % 10], topics[(i // 10) % 9], words[(i // 90) % 8], i)
                    for i in range(count))
+    if shuffled:
+        random.Random(count).shuffle(names)
     code = "for (int i = 0; i < {{count}}; ++i)`~~~    work(i);"
     return ("".join(name + "\r\n" + code + "\r\n" for name in names)).encode("utf-8")
 
@@ -110,11 +115,13 @@ def main():
     parser.add_argument("--floor", required=True)
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--sizes", default="0,10000,100000")
+    parser.add_argument("--shuffled-sizes", default="100000",
+                        help="sizes measured once more with the library in random order")
     args = parser.parse_args()
 
     # A Quillet already running would take the measured launches for second copies.
     quillet_e2e.enter_own_network_namespace()
-    if quillet_e2e.name_held_outside():
+    if quillet_e2e.instance_name_held():
         sys.exit("a running Quillet holds the single-instance name; close it first")
 
     session = quillet_e2e.X11Session(os.path.abspath(args.quillet), slow=False)
@@ -124,13 +131,15 @@ def main():
         watch = ActiveWindowWatch(session)
         times, peaks = measure(session, watch, [os.path.abspath(args.floor)], session.env, args.runs)
         report("empty Qt window (floor)", times, peaks)
-        for size in [int(s) for s in args.sizes.split(",")]:
-            home = session.data_home("lib%d" % size)
-            session.write_library(library(size), data_home=home)
+        runs = [(int(s), False) for s in args.sizes.split(",") if s]
+        runs += [(int(s), True) for s in args.shuffled_sizes.split(",") if s]
+        for size, shuffled in runs:
+            home = session.data_home("lib%d%s" % (size, "-shuffled" if shuffled else ""))
+            session.write_library(library(size, shuffled), data_home=home)
             env = dict(session.env)
             env["XDG_DATA_HOME"] = home
             times, peaks = measure(session, watch, [session.quillet], env, args.runs)
-            report("quillet, %d snippets" % size, times, peaks)
+            report("quillet, %d snippets%s" % (size, ", random order" if shuffled else ""), times, peaks)
     finally:
         if watch:
             watch.stop()

@@ -1,8 +1,10 @@
 // The snippet store on generated libraries of 1,000 to 100,000 snippets with realistic names
 // (cs-foreach-loop-parallel) and a few code lines each: search in every mode beside the bare
 // floor of QString::contains, load, save, lookups, and an import of 20,000 snippets.
+#include "store/NameSortUnit.h"
 #include "store/SnippetsRepositoryUnit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -133,16 +135,23 @@ void BM_Load(benchmark::State& aState) {
 }
 BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// A file whose pairs are not in name order: the insertion sort at load does the work.
+// A file whose pairs are not in name order (random, or reversed): the sort at load does the work.
 void BM_LoadUnsorted(benchmark::State& aState) {
     const int count = int(aState.range(0));
+    const bool reversed = aState.range(1) == 1;
+    aState.SetLabel(reversed ? "reversed" : "random");
     QRandomGenerator random(count + 1);
-    const QStringList names = GenerateNames(count, random);
+    QStringList names = GenerateNames(count, random);
+    if (reversed) {
+        names.sort();
+        std::reverse(names.begin(), names.end());
+    }
     QString text;
     for (const QString& name : names)
         text += name + QStringLiteral("\r\n") + CodeFor(name, 0).replace(u'\n', CODE_LINE_DELIMITER) +
                 QStringLiteral("\r\n");
-    const QString path = Folder().filePath(QStringLiteral("unsorted-%1.txt").arg(count));
+    const QString path =
+        Folder().filePath(QStringLiteral("unsorted-%1-%2.txt").arg(count).arg(aState.range(1)));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
         aState.SkipWithError("cannot write the unsorted file");
@@ -154,7 +163,55 @@ void BM_LoadUnsorted(benchmark::State& aState) {
             aState.SkipWithError("load failed");
     }
 }
-BENCHMARK(BM_LoadUnsorted)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadUnsorted)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The name sort alone on names in random order, as a hand-made or generated file may hold them.
+void BM_NameSortOrder(benchmark::State& aState) {
+    QRandomGenerator random(int(aState.range(0)) + 2);
+    const QStringList names = GenerateNames(int(aState.range(0)), random);
+    for (auto _ : aState)
+        benchmark::DoNotOptimize(NameSortOrder(names).size());
+}
+BENCHMARK(BM_NameSortOrder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What start-up does with the library of bench/startup.py (names such as bash-loop-parallel-17, long
+// stems shared by many): create the store on it, sorted as Quillet writes it or in random order.
+void BM_CreateStore(benchmark::State& aState) {
+    const int count = int(aState.range(0));
+    const bool shuffled = aState.range(1) == 1;
+    aState.SetLabel(shuffled ? "random order" : "sorted");
+    const char* const languages[] = {"bash", "c", "cpp", "cs", "go", "js", "py", "rust", "sql", "ts"};
+    const char* const topics[] = {"loop", "class", "test", "http", "file", "json", "git", "error", "list"};
+    const char* const words[] = {"parallel", "async", "read", "write", "parse", "format", "map", "filter"};
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names.append(QStringLiteral("%1-%2-%3-%4")
+                         .arg(QLatin1String(languages[i % 10]), QLatin1String(topics[(i / 10) % 9]),
+                              QLatin1String(words[(i / 90) % 8]))
+                         .arg(i));
+    names.sort();
+    if (shuffled) {
+        QRandomGenerator random(count);
+        std::shuffle(names.begin(), names.end(), random);
+    }
+    QString text;
+    for (const QString& name : names)
+        text += name + QStringLiteral("\r\nfor (int i = 0; i < {{count}}; ++i)`~~~    work(i);\r\n");
+    const QString path =
+        Folder().filePath(QStringLiteral("startup-%1-%2.txt").arg(count).arg(aState.range(1)));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+        aState.SkipWithError("cannot write the library");
+    file.close();
+    for (auto _ : aState) {
+        auto store = std::make_unique<TSnippetsRepository>(path);
+        benchmark::DoNotOptimize(store->Count());
+        aState.PauseTiming();
+        store.reset();
+        aState.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CreateStore)->ArgsProduct({{100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_Save(benchmark::State& aState) {
     auto store = LoadedStore(int(aState.range(0)));
@@ -250,7 +307,7 @@ void BM_Merge20000Into100000(benchmark::State& aState) {
 }
 BENCHMARK(BM_Merge20000Into100000)->Unit(benchmark::kMillisecond);
 
-// The save after that merge sorts 10,000 appended names into place by insertion sort.
+// The save after that merge sorts the 10,000 appended names into place.
 void BM_SaveAfterMerge(benchmark::State& aState) {
     auto store = LoadedStore(100000);
     const QString file = MergeFile();
@@ -266,6 +323,35 @@ void BM_SaveAfterMerge(benchmark::State& aState) {
     }
 }
 BENCHMARK(BM_SaveAfterMerge)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 10,000 new snippets added (in the random order they come in) to the library of 100,000, then
+// saved: the save sorts them into place.
+void BM_SaveAfterAppend10000(benchmark::State& aState) {
+    auto store = LoadedStore(100000);
+    const QStringList& names = Library(100000).Names;
+    const QSet<QString> existing(names.cbegin(), names.cend());
+    QRandomGenerator random(11);
+    QStringList added;
+    for (const QString& name : GenerateNames(120000, random)) {
+        if (added.size() == 10000)
+            break;
+        if (!existing.contains(name))
+            added.append(name);
+    }
+    const QString path = Folder().filePath(QStringLiteral("appended.txt"));
+    QString error;
+    for (auto _ : aState) {
+        aState.PauseTiming();
+        store->Load(error);
+        for (const QString& name : added)
+            store->AddSnippet(name, CodeFor(name, 1), error);
+        aState.ResumeTiming();
+        if (!store->SaveToFile(path).Successful)
+            aState.SkipWithError("save failed");
+    }
+    aState.counters["snippets"] = store->Count();
+}
+BENCHMARK(BM_SaveAfterAppend10000)->Unit(benchmark::kMillisecond);
 
 // A value in kB from /proc/self/status, such as VmRSS or VmHWM.
 double StatusKilobytes(const char* aField) {

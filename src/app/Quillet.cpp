@@ -37,6 +37,7 @@ int Run(TQuilletApplication& aApplication) {
     mainForm->SetAppVersion(QUILLET_VERSION);
     mainForm->show();
     mainForm->activateWindow();
+    activationServer.MainWindowReady();
 
     const int exitCode = aApplication.exec();
 

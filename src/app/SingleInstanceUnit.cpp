@@ -1,11 +1,9 @@
 #include "app/SingleInstanceUnit.h"
 
-#include "platform/InstanceChannelUnit.h"
+#include "platform/InstanceListenerUnit.h"
 #include "platform/WindowActivationUnit.h"
 
 #include <QApplication>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QWidget>
 
 namespace {
@@ -20,71 +18,72 @@ TSingleInstance::TSingleInstance(const QString& aClassName, const QString& aAppl
 
 void TSingleInstance::EnsureSingleInstance() {
     fShouldClose = false;
-    if (ClaimInstanceChannel(fApplicationId) == icClaimed)
+    const QString channel = UserInstanceChannelName(fApplicationId);
+    switch (ClaimInstanceChannel(channel)) {
+    case icClaimed:
         return;
+    case icHeldByOtherUser:
+        // No copy of ours holds our name: another user took it. Ending here would let any local user
+        // lock this one out, so this copy runs without the guard.
+        return;
+    case icHeldElsewhere:
+    case icUnavailable:
+        break;
+    }
     // Also when the name could not be claimed at all: better no copy than two. The running copy
-    // finds its window by fClassName itself; it ignores requests of another user, and this
-    // process ends silently either way.
+    // finds its window by fClassName itself; this process ends silently either way.
     fShouldClose = true;
-    SendActivationRequest(fApplicationId, REQUEST_TIMEOUT_MS, TakeActivationToken(TOKEN_TIMEOUT_MS));
+    TInstanceRequest request;
+    request.Verb = ACTIVATE_VERB;
+    if (const QString token = TakeActivationToken(TOKEN_TIMEOUT_MS); !token.isEmpty())
+        request.Fields.insert(TOKEN_FIELD, token.toUtf8());
+    SendInstanceRequest(channel, request, REQUEST_TIMEOUT_MS);
 }
 
 TActivationServer::TActivationServer(const QString& aClassName, const QString& aApplicationId,
                                      QObject* aParent)
-    : QObject(aParent), fClassName(aClassName), fServer(new QLocalServer(this)) {
-    connect(fServer, &QLocalServer::newConnection, this, &TActivationServer::AcceptConnections);
-    const qintptr descriptor = TakeInstanceChannelDescriptor();
-    if (descriptor >= 0) {
-        fServer->listen(descriptor);
-    } else {
-        fServer->setSocketOptions(QLocalServer::UserAccessOption);
-        fServer->listen(aApplicationId);
-    }
+    : QObject(aParent), fClassName(aClassName),
+      fListener(new TInstanceListener(UserInstanceChannelName(aApplicationId), this)) {
+    connect(fListener, &TInstanceListener::RequestReceived, this, &TActivationServer::ServeRequest);
+    connect(fListener, &TInstanceListener::RequestRefused, this, &TActivationServer::RequestRefused);
 }
 
 TActivationServer::~TActivationServer() {
     Release();
 }
 
+void TActivationServer::MainWindowReady() {
+    fMainWindowReady = true;
+    if (fPendingActivation) {
+        const TInstanceRequest request = *fPendingActivation;
+        fPendingActivation.reset();
+        BringWindowForward(request);
+    }
+}
+
 void TActivationServer::Release() {
-    fServer->close();
-    ReleaseInstanceChannel();
+    fListener->Close();
 }
 
 bool TActivationServer::Listening() const {
-    return fServer->isListening();
+    return fListener->Listening();
 }
 
-void TActivationServer::AcceptConnections() {
-    while (QLocalSocket* socket = fServer->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!PeerIsCurrentUser(socket->socketDescriptor())) {
-            socket->abort();
-            socket->deleteLater();
-            emit RequestRefused();
-            continue;
-        }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadRequest(socket); });
-        if (socket->bytesAvailable() > 0)
-            ReadRequest(socket);
-    }
+void TActivationServer::SetIdleTimeout(int aMilliseconds) {
+    fListener->SetIdleTimeout(aMilliseconds);
 }
 
-void TActivationServer::ReadRequest(QLocalSocket* aSocket) {
-    if (!aSocket->canReadLine()) {
-        // A request is one short line; anything longer without one is not ours.
-        if (aSocket->bytesAvailable() > MAX_ACTIVATION_REQUEST_LENGTH)
-            aSocket->abort();
+void TActivationServer::ServeRequest(const TInstanceRequest& aRequest) {
+    if (aRequest.Verb != ACTIVATE_VERB)
         return;
-    }
-    const QByteArray line = aSocket->readLine(MAX_ACTIVATION_REQUEST_LENGTH + 1);
-    aSocket->disconnectFromServer();
-    QString token;
-    if (ParseActivationRequest(line, token))
-        BringWindowForward(token);
+    if (fMainWindowReady)
+        BringWindowForward(aRequest);
+    else
+        fPendingActivation = aRequest;
+    emit ActivationRequested(QString::fromUtf8(aRequest.Fields.value(TOKEN_FIELD)));
 }
 
-void TActivationServer::BringWindowForward(const QString& aToken) {
+void TActivationServer::BringWindowForward(const TInstanceRequest& aRequest) {
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows) {
         if (window->objectName() != fClassName)
@@ -99,8 +98,8 @@ void TActivationServer::BringWindowForward(const QString& aToken) {
             modal->raise();
             target = modal;
         }
-        RequestWindowActivation(target->windowHandle(), aToken);
+        RequestWindowActivation(target->windowHandle(),
+                                QString::fromUtf8(aRequest.Fields.value(TOKEN_FIELD)));
         break;
     }
-    emit ActivationRequested(aToken);
 }

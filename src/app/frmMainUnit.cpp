@@ -178,10 +178,14 @@ void TfrmMain::txtSearchTextChange() {
         }
     } restore{this};
 
-    QStringList names;
     int matchCount = 0;
+    fHits.clear();
     if (fSnippetsRepository)
-        fSnippetsRepository->Search(txtSearchText->text(), names, MAX_MATCHES, matchCount);
+        fSnippetsRepository->Search(txtSearchText->text(), fHits, MAX_MATCHES, matchCount);
+    QStringList names;
+    names.reserve(fHits.size());
+    for (const TSearchResult& hit : std::as_const(fHits))
+        names.append(hit.SnippetName);
     lstSearchResults->setUpdatesEnabled(false);
     lstSearchResults->clear();
     lstSearchResults->addItems(names);
@@ -219,9 +223,9 @@ bool TfrmMain::txtSearchTextKeyDown(int aKey, Qt::KeyboardModifiers aShift) {
         } else if (aShift == Qt::ShiftModifier) {
             txtSearchText->selectAll();
         } else if (count == 1) {
-            InvokeSnippet(lstSearchResults->item(0)->text());
+            InvokeSnippet(0);
         } else if (count > 1 && selected >= 0) {
-            InvokeSnippet(lstSearchResults->item(selected)->text());
+            InvokeSnippet(selected);
         }
         return true;
     case Qt::Key_F1:
@@ -251,7 +255,7 @@ bool TfrmMain::lstSearchResultsKeyDown(int aKey, Qt::KeyboardModifiers) {
         return true;
     }
     if ((aKey == Qt::Key_Return || aKey == Qt::Key_Enter) && SelectedIndex() >= 0) {
-        InvokeSnippet(lstSearchResults->item(SelectedIndex())->text());
+        InvokeSnippet(SelectedIndex());
         return true;
     }
     if (aKey == Qt::Key_Escape) {
@@ -345,8 +349,17 @@ void TfrmMain::OpenSnippetManager() {
     txtSearchTextChange();
 }
 
-void TfrmMain::InvokeSnippet(const QString& aSnippetName) {
-    const TSnippet snippet = fSnippetsRepository ? fSnippetsRepository->GetSnippet(aSnippetName) : TSnippet{};
+void TfrmMain::InvokeSnippet(int aRow) {
+    // Fetched by its position, so that of two names the store treats as one the picked one is
+    // copied. A position that holds another name by now (the library changed since the search)
+    // falls back to the name.
+    TSnippet snippet;
+    if (fSnippetsRepository && aRow >= 0 && aRow < fHits.size()) {
+        const TSearchResult& hit = fHits.at(aRow);
+        snippet = fSnippetsRepository->GetSnippetAt(hit.Index);
+        if (snippet.Name != hit.SnippetName)
+            snippet = fSnippetsRepository->GetSnippet(hit.SnippetName);
+    }
     TInvocation invocation;
     invocation.LoadSnippet(snippet);
     if (!invocation.Parameters().isEmpty()) {

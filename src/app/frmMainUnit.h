@@ -37,7 +37,8 @@ public:
 
     void PlaceWindow();
     void ArrangeForm();
-    void InvokeSnippet(const QString& aSnippetName);
+    // Invokes the hit in row aRow of the result list; always ends by closing the window.
+    void InvokeSnippet(int aRow);
     void OpenSnippetManager();
 
     // The text F1 shows: 20 lines, each ended by CR LF.
@@ -82,6 +83,8 @@ private:
     QString fAppVersion;
     std::shared_ptr<ISnippetsRepository> fSnippetsRepository;
     QString fAppName;
+    // The hits the result list shows, with their positions in the store.
+    QList<TSearchResult> fHits;
     TShowSnippetManagerFunc fShowSnippetManager;
     bool fClosed = false;
     TFormActivation fActivation;

@@ -98,7 +98,9 @@ TGitStatusDetail TGitController::CreateDefaultStatusDetail() {
 
 std::shared_ptr<IManagedStringList> TGitController::RunGit(const QString& aArguments,
                                                            quint32& aExitCode) const {
-    return fRunner(GitExe() + QStringLiteral(" ") + aArguments, fRepoPath, aExitCode);
+    // A repository's own configuration may name a command for git to run on a status query
+    // (core.fsmonitor): in a folder unpacked from someone else's archive, that is their code.
+    return fRunner(GitExe() + QStringLiteral(" -c core.fsmonitor=false ") + aArguments, fRepoPath, aExitCode);
 }
 
 TStringOperationResult TGitController::CommandGetRepoRoot() const {

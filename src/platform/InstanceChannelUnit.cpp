@@ -1,38 +1,32 @@
 #include "platform/InstanceChannelUnit.h"
 
-namespace {
+#include <QByteArrayList>
 
-constexpr char REQUEST_WORD[] = "activate";
+QByteArray FormatInstanceRequest(const TInstanceRequest& aRequest) {
+    QByteArray line = aRequest.Verb;
+    for (auto it = aRequest.Fields.cbegin(); it != aRequest.Fields.cend(); ++it)
+        line += ' ' + it.key() + '=' + it.value().toPercentEncoding();
+    return line + '\n';
+}
 
-bool IsToken(QByteArrayView aText) {
-    if (aText.isEmpty() || aText.size() > MAX_ACTIVATION_TOKEN_LENGTH)
+bool ParseInstanceRequest(const QByteArray& aLine, TInstanceRequest& aRequest) {
+    aRequest = TInstanceRequest();
+    if (!aLine.endsWith('\n') || aLine.size() > MAX_INSTANCE_REQUEST_LINE)
         return false;
-    for (const char c : aText)
-        if (c <= ' ' || c > '~')
+    const QByteArrayList pieces = aLine.chopped(1).split(' ');
+    const QByteArray& verb = pieces.first();
+    if (verb.isEmpty())
+        return false;
+    for (const char c : verb)
+        if (c < 'a' || c > 'z')
             return false;
-    return true;
-}
-
-} // namespace
-
-QByteArray ActivationRequest(const QString& aToken) {
-    QByteArray request(REQUEST_WORD);
-    const QByteArray token = aToken.toUtf8();
-    if (IsToken(token))
-        request += ' ' + token;
-    return request + '\n';
-}
-
-bool ParseActivationRequest(const QByteArray& aLine, QString& aToken) {
-    aToken.clear();
-    if (!aLine.startsWith(REQUEST_WORD) || !aLine.endsWith('\n'))
-        return false;
-    const QByteArrayView rest = QByteArrayView(aLine).sliced(sizeof REQUEST_WORD - 1).chopped(1);
-    if (rest.isEmpty())
-        return true;
-    if (rest.front() != ' ' || !IsToken(rest.sliced(1)))
-        return false;
-    aToken = QString::fromLatin1(rest.sliced(1));
+    aRequest.Verb = verb;
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const qsizetype equals = pieces.at(i).indexOf('=');
+        if (equals > 0)
+            aRequest.Fields.insert(pieces.at(i).left(equals),
+                                   QByteArray::fromPercentEncoding(pieces.at(i).mid(equals + 1)));
+    }
     return true;
 }
 
@@ -41,13 +35,15 @@ bool ParseActivationRequest(const QByteArray& aLine, QString& aToken) {
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace {
+
+// How long a launch waits for the holder of the name to take its connection.
+constexpr int HOLDER_TIMEOUT_MS = 2000;
 
 int& ClaimedDescriptor() {
     static int descriptor = -1;
@@ -66,39 +62,87 @@ bool AbstractAddress(const QString& aName, sockaddr_un& aAddress, socklen_t& aLe
     return true;
 }
 
-bool WriteAll(int aDescriptor, const char* aData, std::size_t aSize, int aTimeoutMs) {
-    while (aSize > 0) {
-        pollfd pfd{aDescriptor, POLLOUT, 0};
-        if (::poll(&pfd, 1, aTimeoutMs) <= 0)
-            return false;
-        const ssize_t written = ::send(aDescriptor, aData, aSize, MSG_NOSIGNAL);
+// A blocking connection to the holder of aName that gives up after aTimeoutMs, also while the
+// holder's queue of connections is full; -1 (errno set) when there is none.
+int ConnectToHolder(const QString& aName, int aTimeoutMs) {
+    sockaddr_un address;
+    socklen_t length = 0;
+    if (!AbstractAddress(aName, address, length)) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
+        return -1;
+    const timeval timeout{aTimeoutMs / 1000, (aTimeoutMs % 1000) * 1000};
+    ::setsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    int result = 0;
+    do
+        result = ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), length);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        errno = error;
+        return -1;
+    }
+    return descriptor;
+}
+
+// Who holds aName, whose claim just failed.
+TInstanceClaim AskHolder(const QString& aName) {
+    // A copy of ours listens right after it binds; one that refuses connections for this long is
+    // not a copy at all.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const int descriptor = ConnectToHolder(aName, HOLDER_TIMEOUT_MS);
+        if (descriptor >= 0) {
+            const bool ours = PeerIsCurrentUser(descriptor);
+            ::close(descriptor);
+            return ours ? icHeldElsewhere : icHeldByOtherUser;
+        }
+        if (errno != ECONNREFUSED)
+            return icHeldElsewhere;
+        ::usleep(20 * 1000);
+    }
+    return icHeldByOtherUser;
+}
+
+bool WriteAll(int aDescriptor, const QByteArray& aBytes) {
+    const char* data = aBytes.constData();
+    std::size_t size = std::size_t(aBytes.size());
+    while (size > 0) {
+        const ssize_t written = ::send(aDescriptor, data, size, MSG_NOSIGNAL);
         if (written < 0) {
-            if (errno == EINTR || errno == EAGAIN)
+            if (errno == EINTR)
                 continue;
             return false;
         }
-        aData += written;
-        aSize -= std::size_t(written);
+        data += written;
+        size -= std::size_t(written);
     }
     return true;
 }
 
 } // namespace
 
-TInstanceClaim ClaimInstanceChannel(const QString& aName) {
+QString UserInstanceChannelName(const QString& aApplicationId) {
+    return aApplicationId + u'-' + QString::number(::geteuid());
+}
+
+TInstanceClaim ClaimInstanceChannel(const QString& aChannelName) {
     if (ClaimedDescriptor() >= 0)
         return icClaimed;
     sockaddr_un address;
     socklen_t length = 0;
-    if (!AbstractAddress(aName, address, length))
+    if (!AbstractAddress(aChannelName, address, length))
         return icUnavailable;
-    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (descriptor < 0)
         return icUnavailable;
     if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
         const int error = errno;
         ::close(descriptor);
-        return error == EADDRINUSE ? icHeldElsewhere : icUnavailable;
+        return error == EADDRINUSE ? AskHolder(aChannelName) : icUnavailable;
     }
     if (::listen(descriptor, 16) != 0) {
         ::close(descriptor);
@@ -120,19 +164,12 @@ void ReleaseInstanceChannel() {
     ClaimedDescriptor() = -1;
 }
 
-bool SendActivationRequest(const QString& aName, int aTimeoutMs, const QString& aToken) {
-    sockaddr_un address;
-    socklen_t length = 0;
-    if (!AbstractAddress(aName, address, length))
-        return false;
-    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+bool SendInstanceRequest(const QString& aChannelName, const TInstanceRequest& aRequest, int aTimeoutMs) {
+    const int descriptor = ConnectToHolder(aChannelName, aTimeoutMs);
     if (descriptor < 0)
         return false;
-    const QByteArray request = ActivationRequest(aToken);
-    bool sent = false;
-    if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), length) == 0 || errno == EAGAIN ||
-        errno == EINPROGRESS)
-        sent = WriteAll(descriptor, request.constData(), std::size_t(request.size()), aTimeoutMs);
+    // A request may carry what only our own copy should see.
+    const bool sent = PeerIsCurrentUser(descriptor) && WriteAll(descriptor, FormatInstanceRequest(aRequest));
     ::close(descriptor);
     return sent;
 }
@@ -156,9 +193,14 @@ bool& Claimed() {
 }
 } // namespace
 
-TInstanceClaim ClaimInstanceChannel(const QString& aName) {
+QString UserInstanceChannelName(const QString& aApplicationId) {
+    const QString user = qEnvironmentVariable("USERNAME", qEnvironmentVariable("USER"));
+    return aApplicationId + u'-' + user;
+}
+
+TInstanceClaim ClaimInstanceChannel(const QString& aChannelName) {
     QLocalSocket probe;
-    probe.connectToServer(aName);
+    probe.connectToServer(aChannelName);
     if (probe.waitForConnected(500))
         return icHeldElsewhere;
     Claimed() = true;
@@ -174,12 +216,12 @@ void ReleaseInstanceChannel() {
     Claimed() = false;
 }
 
-bool SendActivationRequest(const QString& aName, int aTimeoutMs, const QString& aToken) {
+bool SendInstanceRequest(const QString& aChannelName, const TInstanceRequest& aRequest, int aTimeoutMs) {
     QLocalSocket socket;
-    socket.connectToServer(aName);
+    socket.connectToServer(aChannelName);
     if (!socket.waitForConnected(aTimeoutMs))
         return false;
-    socket.write(ActivationRequest(aToken));
+    socket.write(FormatInstanceRequest(aRequest));
     const bool sent = socket.waitForBytesWritten(aTimeoutMs);
     socket.disconnectFromServer();
     return sent;

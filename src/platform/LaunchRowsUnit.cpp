@@ -6,8 +6,27 @@
 
 namespace {
 
+// aText as one double-quoted argument of a Windows command line. Backslashes are literal except right
+// before a quote, where two stand for one and an odd one makes the quote text: so those before the
+// closing quote (a folder ending in a backslash, C:\ say) are doubled, or that quote would become
+// part of the folder and the argument would swallow the rest of the line.
+QString WindowsQuotedArgument(const QString& aText) {
+    QString result = QStringLiteral("\"");
+    qsizetype backslashes = 0;
+    for (const QChar c : aText) {
+        if (c == u'\\') {
+            ++backslashes;
+            continue;
+        }
+        result += QString(c == u'"' ? 2 * backslashes + 1 : backslashes, u'\\');
+        backslashes = 0;
+        result += c;
+    }
+    return result + QString(2 * backslashes, u'\\') + u'"';
+}
+
 QString WindowsTerminalStart(const QString& aDirectory) {
-    return QStringLiteral("-d \"") + aDirectory + QStringLiteral("\" ");
+    return QStringLiteral("-d ") + WindowsQuotedArgument(aDirectory) + u' ';
 }
 
 // A PowerShell single-quoted string is taken literally, so $(...) in a folder name stays text. Its

@@ -3,6 +3,13 @@
 #include "core/ExceptionsUnit.h"
 
 #include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -116,17 +123,23 @@ bool FitsAnsi(const QString& aText) {
 #endif
 }
 
-// A lone surrogate cannot be written as UTF-8 and would come back as a replacement character.
-bool IsWellFormedUtf16(const QString& aText) {
+// Whether aText holds any surrogate (U+D800 to U+DFFF). Every save checks the whole library, so four
+// code units are tested at once: a lane is a surrogate when its top five bits are 11011.
+bool HasSurrogate(const QString& aText) {
+    const QChar* units = aText.constData();
     const qsizetype n = aText.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = aText.at(i);
-        if (ch.isHighSurrogate() && i + 1 < n && aText.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (ch.isSurrogate())
-            return false;
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 word = 0;
+        std::memcpy(&word, units + i, sizeof word);
+        const quint64 lanes = (word & 0xF800F800F800F800ULL) ^ 0xD800D800D800D800ULL;
+        if ((lanes - 0x0001000100010001ULL) & ~lanes & 0x8000800080008000ULL)
+            return true;
     }
-    return true;
+    for (; i < n; ++i)
+        if (units[i].isSurrogate())
+            return true;
+    return false;
 }
 
 [[noreturn]] void ThrowFileError(const QString& aWhat, const QString& aPath, const QString& aSystemText,
@@ -147,6 +160,92 @@ QString ResolveLinks(const QString& aFilename) {
     }
     ThrowFileError(QStringLiteral("Cannot write file"), aFilename, EOSError::SystemErrorText(ELOOP), ELOOP);
 }
+
+// What stands at a path instead of a regular file, for the message that refuses it.
+QString NotARegularFile(const QString& aKind) {
+    return QStringLiteral("it is %1, not a regular file").arg(aKind);
+}
+
+QByteArray ReadAll(QFile& aFile, const QString& aFilename) {
+    const QByteArray bytes = aFile.readAll();
+    if (aFile.error() != QFileDevice::NoError) {
+        const int error = errno;
+        ThrowFileError(QStringLiteral("Cannot read file"), aFilename, aFile.errorString(), error);
+    }
+    return bytes;
+}
+
+#ifdef Q_OS_UNIX
+QString KindOf(mode_t aMode) {
+    if (S_ISDIR(aMode))
+        return NotARegularFile(QStringLiteral("a folder"));
+    if (S_ISFIFO(aMode))
+        return NotARegularFile(QStringLiteral("a named pipe"));
+    if (S_ISCHR(aMode) || S_ISBLK(aMode))
+        return NotARegularFile(QStringLiteral("a device"));
+    if (S_ISSOCK(aMode))
+        return NotARegularFile(QStringLiteral("a socket"));
+    return NotARegularFile(QStringLiteral("a special file"));
+}
+
+[[noreturn]] void ThrowCannotOpen(const QString& aFilename, int aErrorCode) {
+    const QFileInfo link(aFilename);
+    if (aErrorCode == ENOENT && link.isSymbolicLink())
+        ThrowFileError(QStringLiteral("Cannot open file"), aFilename,
+                       QStringLiteral("it is a link that points nowhere (%1)")
+                           .arg(QDir::toNativeSeparators(link.symLinkTarget())),
+                       aErrorCode);
+    ThrowFileError(QStringLiteral("Cannot open file"), aFilename, EOSError::SystemErrorText(aErrorCode),
+                   aErrorCode);
+}
+
+// The bytes of a regular file. Anything else is refused before a byte is read: opening a named pipe
+// waits for a writer and a device can read without end. The type is checked before opening, so
+// that no device is even opened, and again on the opened file, in case the path changed between.
+QByteArray ReadRegularFile(const QString& aFilename) {
+    const QByteArray path = QFile::encodeName(aFilename);
+    struct stat before {};
+    if (::stat(path.constData(), &before) != 0)
+        ThrowCannotOpen(aFilename, errno);
+    if (!S_ISREG(before.st_mode))
+        ThrowFileError(QStringLiteral("Cannot open file"), aFilename, KindOf(before.st_mode), EINVAL);
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (descriptor < 0)
+        ThrowCannotOpen(aFilename, errno);
+    struct stat opened {};
+    if (::fstat(descriptor, &opened) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        ThrowCannotOpen(aFilename, error);
+    }
+    if (!S_ISREG(opened.st_mode)) {
+        ::close(descriptor);
+        ThrowFileError(QStringLiteral("Cannot open file"), aFilename, KindOf(opened.st_mode), EINVAL);
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        ThrowFileError(QStringLiteral("Cannot open file"), aFilename, file.errorString(), EIO);
+    }
+    return ReadAll(file, aFilename);
+}
+#else
+QByteArray ReadRegularFile(const QString& aFilename) {
+    const QFileInfo info(aFilename);
+    if (info.exists() && !info.isFile())
+        ThrowFileError(
+            QStringLiteral("Cannot open file"), aFilename,
+            NotARegularFile(info.isDir() ? QStringLiteral("a folder") : QStringLiteral("a special file")),
+            EINVAL);
+    QFile file(aFilename);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const int error = errno;
+        ThrowFileError(QStringLiteral("Cannot open file"), aFilename, file.errorString(), error);
+    }
+    return ReadAll(file, aFilename);
+}
+#endif
 
 // A short write (a disk that fills up on the way) is retried, so that the next attempt fails with
 // the system's reason instead of leaving none.
@@ -212,7 +311,7 @@ bool FitsEncoding(const QString& aText, TTextEncoding aEncoding) {
     switch (aEncoding) {
     case teUtf8:
     case teUtf8Bom:
-        return IsWellFormedUtf16(aText);
+        return FirstLoneSurrogate(aText) < 0;
     case teUtf16LE:
     case teUtf16BE:
         return true;
@@ -220,6 +319,20 @@ bool FitsEncoding(const QString& aText, TTextEncoding aEncoding) {
         return FitsAnsi(aText);
     }
     return false;
+}
+
+qsizetype FirstLoneSurrogate(const QString& aText) {
+    if (!HasSurrogate(aText))
+        return -1;
+    const qsizetype n = aText.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = aText.at(i);
+        if (ch.isHighSurrogate() && i + 1 < n && aText.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (ch.isSurrogate())
+            return i;
+    }
+    return -1;
 }
 
 TTextEncoding NewFileEncoding([[maybe_unused]] const QString& aText) {
@@ -235,20 +348,16 @@ TTextEncoding EncodingForSaving(const QString& aText, TTextEncoding aReadEncodin
 }
 
 TTextFileContent ReadTextFile(const QString& aFilename) {
-    QFile file(aFilename);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const int error = errno;
-        ThrowFileError(QStringLiteral("Cannot open file"), aFilename, file.errorString(), error);
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        const int error = errno;
-        ThrowFileError(QStringLiteral("Cannot read file"), aFilename, file.errorString(), error);
-    }
+    const QByteArray bytes = ReadRegularFile(aFilename);
     TTextFileContent content;
     content.Encoding = DetectEncoding(bytes);
     content.Text = DecodeText(bytes, content.Encoding);
     return content;
+}
+
+bool PathIsTaken(const QString& aFilename) {
+    const QFileInfo info(aFilename);
+    return info.exists() || info.isSymbolicLink();
 }
 
 void WriteTextFileSafely(const QString& aFilename, const QByteArray& aBytes) {

@@ -28,6 +28,10 @@ QByteArray EncodeText(const QString& aText, TTextEncoding aEncoding);
 // True when every character of aText survives EncodeText in aEncoding.
 bool FitsEncoding(const QString& aText, TTextEncoding aEncoding);
 
+// Position of the first surrogate in aText that is not half of a pair, or -1. UTF-8 cannot hold one:
+// written, it would come back as another character.
+qsizetype FirstLoneSurrogate(const QString& aText);
+
 // The encoding of a file written from scratch: UTF-8 without a byte-order mark on Linux and macOS;
 // on Windows the ANSI code page when every character fits, else UTF-8 with a byte-order mark.
 TTextEncoding NewFileEncoding(const QString& aText);
@@ -36,9 +40,14 @@ TTextEncoding NewFileEncoding(const QString& aText);
 // in the encoding it was read in never replaces a character.
 TTextEncoding EncodingForSaving(const QString& aText, TTextEncoding aReadEncoding);
 
-// Reads the whole file and decodes it by DetectEncoding. Throws EOSError (the system's text and the
+// Reads the whole file and decodes it by DetectEncoding. Only a regular file is read, links followed:
+// a folder, named pipe, device or socket in its place, or a link that points nowhere, throws EOSError
+// saying so, without waiting on it or reading from it. Throws EOSError (the system's text and the
 // path) when the file cannot be opened or read.
 TTextFileContent ReadTextFile(const QString& aFilename);
+
+// True when anything is at aFilename, a link that points nowhere included.
+bool PathIsTaken(const QString& aFilename);
 
 // Replaces the file with aBytes, never leaving a half-written one: the bytes go to a temporary file
 // beside the target, which is renamed over it. A symbolic link stays a link (its target is replaced,

@@ -1,5 +1,7 @@
 #include "store/SnippetNameIndexUnit.h"
 
+#include "store/NameSortUnit.h"
+
 #include <QLocale>
 
 QString LocaleLower(const QString& s) {
@@ -132,8 +134,8 @@ void TSnippetNameIndex::Rename(int aPosition, const QString& aNewName) {
     MarkStale();
 }
 
-void TSnippetNameIndex::Swap(int aPosition1, int aPosition2) {
-    fKeys.swapItemsAt(aPosition1, aPosition2);
+void TSnippetNameIndex::Reorder(const std::vector<int>& aOrder) {
+    ApplySortOrder(fKeys, aOrder);
     MarkStale();
 }
 

@@ -65,7 +65,8 @@ public:
     void Append(const QStringList& aNames);
     void Remove(int aPosition);
     void Rename(int aPosition, const QString& aNewName);
-    void Swap(int aPosition1, int aPosition2);
+    // The names were rearranged: position i now holds what was at aOrder[i].
+    void Reorder(const std::vector<int>& aOrder);
 
     // The key at each position, packed; a name's search compare key is its lookup key.
     const TPackedStrings& SearchKeys();

@@ -3,11 +3,27 @@
 #include "platform/TextFileUnit.h"
 #include "store/SnippetsRepositoryUnit.h"
 
-#include <QFileInfo>
-
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
+
+// Names the first snippet that holds a lone surrogate (half of a UTF-16 pair, which a hand-edited
+// UTF-16 file can hold and no UTF-8 file can).
+QString LoneSurrogateMessage(const QStringList& aNames, const QStringList& aCodes) {
+    for (qsizetype j = 0; j < aNames.size(); ++j) {
+        const bool inName = FirstLoneSurrogate(aNames.at(j)) >= 0;
+        const qsizetype position = FirstLoneSurrogate(inName ? aNames.at(j) : aCodes.at(j));
+        if (position < 0)
+            continue;
+        const QString& text = inName ? aNames.at(j) : aCodes.at(j);
+        return QStringLiteral("Snippet (%1) cannot be saved: its %2 holds a broken character (U+%3, half "
+                              "of a surrogate pair) that the file cannot hold unchanged.  Nothing was saved.")
+            .arg(aNames.at(j), inName ? QStringLiteral("name") : QStringLiteral("code"),
+                 QString::number(text.at(position).unicode(), 16).toUpper());
+    }
+    return QStringLiteral(
+        "A snippet holds a character that the file cannot hold unchanged.  Nothing was saved.");
+}
 
 } // namespace
 
@@ -38,7 +54,7 @@ bool TSnippetsRepository::LoadFromFile(const QString& aFilename, QString& aError
     // A load that fails has emptied the library; saving that over a file that still exists would
     // destroy it, so the store locks, as it does when the load at creation fails.
     const auto lockIfFileExists = [this, &aFilename]() {
-        if (QFileInfo::exists(aFilename))
+        if (PathIsTaken(aFilename))
             Lock();
     };
     QStringList names;
@@ -99,7 +115,14 @@ TOperationResult TSnippetsRepository::SaveToFile(const QString& aFilename) {
         text += CRLF;
         previousName = name;
     }
-    WriteTextFileSafely(aFilename, EncodeText(text, NewFileEncoding(text)));
+    const TTextEncoding encoding = NewFileEncoding(text);
+    // Written as it stands, a lone surrogate would come back as another character: refuse instead.
+    if (!FitsEncoding(text, encoding)) {
+        result.Successful = false;
+        result.ErrorMessage = LoneSurrogateMessage(fNames, fCodes);
+        return result;
+    }
+    WriteTextFileSafely(aFilename, EncodeText(text, encoding));
     return result;
 }
 

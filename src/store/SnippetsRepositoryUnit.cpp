@@ -2,13 +2,14 @@
 
 #include "core/ExceptionsUnit.h"
 #include "core/MessagesUnit.h"
-#include "store/InsertionSortUnit.h"
-
-#include <QFileInfo>
+#include "platform/TextFileUnit.h"
+#include "store/NameSortUnit.h"
 
 TSnippetsRepository::TSnippetsRepository(const QString& aFilename) : fFilename(aFilename) {
-    // QFileInfo::exists follows a link to its target; a dangling link counts as no file.
-    if (!QFileInfo::exists(fFilename))
+    // Only a path with nothing at all means a first run. A link that points nowhere is reported and
+    // locks the store like any unreadable file, or the first save would create its target's folders
+    // (on a drive that is not mounted, say).
+    if (!PathIsTaken(fFilename))
         return;
     // A file that cannot even be read is as untrustworthy as a corrupt one: report it and lock,
     // rather than let the exception end the program before it starts.
@@ -82,17 +83,9 @@ QString TSnippetsRepository::NormalizedSnippetName(const QString& aName) {
 
 void TSnippetsRepository::SortSnippetsByName(QStringList& aNamesList, QStringList& aCodesList,
                                              TSnippetNameIndex* aIndex) {
-    InsertionSort([&aNamesList]() { return int(aNamesList.size()); },
-                  [&aNamesList](int aIndex1, int aIndex2) {
-                      return QString::compare(aNamesList.at(aIndex1), aNamesList.at(aIndex2),
-                                              Qt::CaseSensitive);
-                  },
-                  [&aNamesList, &aCodesList, aIndex](int aIndex1, int aIndex2) {
-                      aNamesList.swapItemsAt(aIndex1, aIndex2);
-                      aCodesList.swapItemsAt(aIndex1, aIndex2);
-                      if (aIndex)
-                          aIndex->Swap(aIndex1, aIndex2);
-                  });
+    const std::vector<int> order = SortByName(aNamesList, aCodesList);
+    if (aIndex && !order.empty())
+        aIndex->Reorder(order);
 }
 
 int TSnippetsRepository::GetSnippetIndex(const QString& aSnippetName) {
@@ -186,12 +179,15 @@ void TSnippetsRepository::GetAllSnippetNames(QStringList& aStrings) {
 }
 
 TSnippet TSnippetsRepository::GetSnippet(const QString& aSnippetName) {
-    const int position = GetSnippetIndex(aSnippetName);
-    if (position < 0)
-        return TSnippet();
-    return TSnippet{NormalizedSnippetName(fNames.at(position)), DeserializeCode(fCodes.at(position))};
+    return GetSnippetAt(GetSnippetIndex(aSnippetName));
 }
 
 int TSnippetsRepository::Count() {
     return int(fNames.size());
+}
+
+TSnippet TSnippetsRepository::GetSnippetAt(int aIndex) {
+    if (aIndex < 0 || aIndex >= Count())
+        return TSnippet();
+    return TSnippet{NormalizedSnippetName(fNames.at(aIndex)), DeserializeCode(fCodes.at(aIndex))};
 }

@@ -46,6 +46,9 @@ public:
                         int& aMatchCount) = 0;
     virtual TSnippet GetSnippet(const QString& aSnippetName) = 0;
     virtual int Count() = 0;
+    // The snippet at aIndex of the name list (a search hit's Index): names the store treats as one
+    // (a hand-edited file may hold two) still give each their own. Empty when aIndex is out of range.
+    virtual TSnippet GetSnippetAt(int aIndex) = 0;
 };
 
 inline const QString CODE_LINE_DELIMITER = QStringLiteral("`~~~");
@@ -96,12 +99,13 @@ public:
                 int& aMatchCount) override;
     TSnippet GetSnippet(const QString& aSnippetName) override;
     int Count() override;
+    TSnippet GetSnippetAt(int aIndex) override;
 
 private:
     static QString SerializeCode(const QString& aCode);
     static QString DeserializeCode(const QString& aCode);
     static QString NormalizedSnippetName(const QString& aName);
-    // aIndex, when given, follows every swap.
+    // aIndex, when given, follows the new order.
     static void SortSnippetsByName(QStringList& aNamesList, QStringList& aCodesList,
                                    TSnippetNameIndex* aIndex = nullptr);
     int GetSnippetIndex(const QString& aSnippetName);

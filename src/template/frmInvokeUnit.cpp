@@ -4,6 +4,8 @@
 #include "gui/StandardDialogsWidgets.h"
 #include "template/InvocationUnit.h"
 
+#include <limits>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -56,6 +58,8 @@ TfrmInvoke::TfrmInvoke(QWidget* aParent) : QDialog(aParent) {
     lblStatus = new QLabel(QStringLiteral("(No Parameters)"), pnlParameters);
     lblStatus->setTextFormat(Qt::PlainText);
     editValue = new QLineEdit(pnlParameters);
+    // A value is as long as the user makes it: the line edit would cut it at 32,767 characters.
+    editValue->setMaxLength(std::numeric_limits<int>::max());
     auto* parametersLayout = new QVBoxLayout(pnlParameters);
     parametersLayout->setContentsMargins(8, 6, 8, 6);
     parametersLayout->addWidget(lblStatus);

@@ -369,6 +369,37 @@ TEST(QuickSearchInvoke, AHitThatWasDeletedMeanwhileCopiesEmptyText) {
     EXPECT_EQ(QuickSearchFixture::Clipboard(), QString());
 }
 
+// A hand-edited library may hold two names that the store treats as one; both show, and each copies
+// its own code.
+TEST(QuickSearchInvoke, EachOfTwoNamesTheStoreTreatsAsOneCopiesItsOwnCode) {
+    const QStringList library{QStringLiteral("Foo"), QStringLiteral("first"), QStringLiteral("  foo "),
+                              QStringLiteral("second")};
+    for (const int row : {0, 1}) {
+        QuickSearchFixture f(library);
+        f.Type(QStringLiteral("foo"));
+        ASSERT_EQ(f.Hits(), (QStringList{QStringLiteral("foo"), QStringLiteral("foo")}));
+        for (int i = 0; i <= row; ++i)
+            QTest::keyClick(f.Form.txtSearchText, Qt::Key_Down);
+        QTest::keyClick(f.Form.txtSearchText, Qt::Key_Return);
+        EXPECT_EQ(QuickSearchFixture::Clipboard(),
+                  row == 0 ? QStringLiteral("first") : QStringLiteral("second"));
+    }
+}
+
+TEST(QuickSearchInvoke, AHitThatMovedMeanwhileIsStillTheOneCopied) {
+    QuickSearchFixture f(LIBRARY);
+    f.Type(QStringLiteral("alp"));
+    QTest::keyClick(f.Form.txtSearchText, Qt::Key_Up);
+    QTest::keyClick(f.Form.txtSearchText, Qt::Key_Down);
+    QTest::keyClick(f.Form.txtSearchText, Qt::Key_Down);
+    ASSERT_EQ(f.Selected(), 2);
+    // A snippet before it goes: the one picked now stands a position earlier in the store.
+    QString error;
+    ASSERT_TRUE(f.Store().DeleteSnippet(QStringLiteral("alpha"), error));
+    QTest::keyClick(f.Form.txtSearchText, Qt::Key_Return);
+    EXPECT_EQ(QuickSearchFixture::Clipboard(), QStringLiteral("third"));
+}
+
 TEST(QuickSearchManager, ClosingTheManagerSearchesAgainSoNoStaleHitIsCopied) {
     QuickSearchFixture f(LIBRARY);
     f.Type(QStringLiteral("alp"));

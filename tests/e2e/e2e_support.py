@@ -86,6 +86,10 @@ class Session:
         """The command line that runs command as the session's user."""
         return command
 
+    def user_id(self):
+        """The user id the session's programs run as."""
+        return os.geteuid()
+
     def hand_over(self, path):
         """Makes a file or folder the harness made usable by the session's user."""
 

@@ -6,7 +6,7 @@ session's tools, and tears everything down again. Two kinds of session run the s
 X11 (Xvfb and openbox on a free display, xdotool, xclip) and Wayland (a headless sway, wtype,
 wl-clipboard; wayland_session.py).
 Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing, the machine cannot run the session,
-or the single-instance name is held by a copy outside the test).
+or the user's single-instance name is held by a copy outside the test).
 
 Where the kernel allows it, the run moves into a network namespace of its own: Quillet's
 single-instance socket lives in the abstract namespace, which is per network namespace, so a
@@ -17,6 +17,7 @@ import argparse
 import os
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import time
@@ -450,6 +451,54 @@ def scenario_corrupt_file(s):
         check(f.read() == content, "the data file changed")
 
 
+def scenario_second_launch_during_error_box(s):
+    content = snippet_file([("a", "1")]) + b"dangling name\r\n"
+    s.write_library(content)
+    first = s.launch()
+    box = s.wait_active("Quillet")
+    second = s.launch(log="second.log")
+    code = s.wait_exit(second, 10, "the second launch to end")
+    check(code == 0, "the second launch ended with %s; log:\n%s" % (code, s.log("second.log")))
+    # The request waits for the main window: meanwhile the box stays the one window, and active.
+    deadline = time.monotonic() + s.timeout(1.5)
+    while time.monotonic() < deadline:
+        shown = s.windows(pid=first.pid)
+        check(shown == [box] and s.active_window() == box,
+              "while the error box was open the windows were %s" % s.describe_windows())
+        time.sleep(0.05)
+    s.key("ctrl+c")
+    got = wait_for(s.clipboard, s.timeout(10), "the message text on the clipboard").decode("utf-8", "replace")
+    check("\nError loading data - File is corrupt - invalid line count.\n" in got, "the message box said %r" % got)
+    s.set_clipboard("taken over")
+    s.key("Return")
+    wait_for(lambda: box not in s.windows("Quillet"), s.timeout(10), "the message box to close")
+    s.wait_active(MAIN_TITLE)
+    s.key("Escape")
+    check(s.wait_exit(first, 10, "the first copy to end") == 0, "the first copy failed; log:\n" + s.log())
+
+
+def scenario_pipe_as_library(s):
+    # A named pipe in place of the data file would have start-up wait for a writer for ever, holding
+    # the single-instance name, so that every later launch ended silently.
+    path = os.path.join(s.env["XDG_DATA_HOME"], "Quillet", "snippets.txt")
+    os.mkfifo(path)
+    s.hand_over(path)
+    process = s.launch()
+    box = s.wait_active("Quillet")
+    s.key("ctrl+c")
+    got = wait_for(s.clipboard, s.timeout(10), "the message text on the clipboard").decode("utf-8", "replace")
+    expected = "\nError loading data - Cannot open file (%s) - it is a named pipe, not a regular file\n" % path
+    check(expected in got, "the message box said %r" % got)
+    s.set_clipboard("taken over")
+    s.key("Return")
+    wait_for(lambda: box not in s.windows("Quillet"), s.timeout(10), "the message box to close")
+    s.wait_active(MAIN_TITLE)
+    s.key("Escape")
+    check(s.wait_exit(process, 10, "quillet to end") == 0, "quillet failed; log:\n" + s.log())
+    check(not instance_name_held(s.user_id()), "the single-instance name is still held")
+    check(stat.S_ISFIFO(os.lstat(path).st_mode), "the pipe was replaced")
+
+
 def scenario_clipboard_hand_off(s):
     s.write_library(LIBRARY)
     process, _ = start_main_window(s)
@@ -501,12 +550,11 @@ def library_on_disk(s):
         return f.read()
 
 
-def expect_library(s, expected):
-    """Waits for the data file to hold `expected`: a command saves once its dialog has closed, and the
-    window manager may make the manager active again before that save is done (New saves the empty
-    snippet first, then the code)."""
+def expect_library_on_disk(s, expected):
+    """The manager's window is active again as soon as a dialog over it closes, before the command
+    that follows has saved: the file is waited for, not read once."""
     try:
-        wait_for(lambda: library_on_disk(s) == expected, s.timeout(10), "the save")
+        wait_for(lambda: library_on_disk(s) == expected, s.timeout(10), "the data file to be saved")
     except Failure:
         raise Failure("the data file holds %r" % library_on_disk(s))
 
@@ -526,7 +574,7 @@ def scenario_manager_new_and_copy(s):
     expected = snippet_file([("c-print-path", PLAIN_CODE), ("git-log-graph", "git log --oneline --graph --decorate"),
                              ("greet-template", TEMPLATE_CODE), ("py-loop", crlf("for item in items:", "\tprint(item)")),
                              ("sql-count", "SELECT COUNT(*) FROM {{table}};")])
-    expect_library(s, expected)
+    expect_library_on_disk(s, expected)
     s.key("Escape")
     wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
     s.type("py-loop")
@@ -551,7 +599,7 @@ def scenario_manager_rename_and_delete(s):
     wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
     expected = snippet_file([("c-print-path", PLAIN_CODE), ("git-history", "git log --oneline --graph --decorate"),
                              ("greet-template", TEMPLATE_CODE)])
-    expect_library(s, expected)
+    expect_library_on_disk(s, expected)
     s.key("Escape")
     wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
     # The window grows by one row per hit: the old names find nothing, the new one is there.
@@ -585,7 +633,7 @@ def scenario_manager_consolidate(s):
     wait_for(lambda: report not in s.windows("Quillet"), s.timeout(10), "the report to close")
     wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
     expected = snippet_file([("select-all", same), ("sql-count", "SELECT COUNT(*) FROM t;")])
-    expect_library(s, expected)
+    expect_library_on_disk(s, expected)
     check(confirmation not in s.windows(), "the confirmation is still shown")
     s.key("Escape")
     wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
@@ -658,10 +706,13 @@ SCENARIOS = {name[len("scenario_"):]: function for name, function in globals().i
 
 # ---------------------------------------------------------------- isolation and the run
 
-def name_held_outside():
+def instance_name_held(user_id=None):
+    """Whether a Quillet of the user (this process's by default) holds the single-instance name (in
+    this network namespace)."""
+    name = "@%s-%d" % (APP_ID, os.geteuid() if user_id is None else user_id)
     try:
         with open("/proc/net/unix") as f:
-            return any(line.rstrip().endswith("@" + APP_ID) for line in f)
+            return any(line.rstrip().endswith(name) for line in f)
     except OSError:
         return False
 
@@ -707,7 +758,7 @@ def main():
         return 1
 
     enter_own_network_namespace()
-    if name_held_outside():
+    if instance_name_held():
         print("SKIPPED: a running Quillet holds the single-instance name and no private network namespace "
               "could be made; close it to run this test")
         return SKIP

@@ -55,6 +55,9 @@ class WaylandSession(Session):
             return command
         return ["setpriv", "--reuid=%d" % SESSION_USER, "--regid=%d" % SESSION_USER, "--clear-groups", "--"] + command
 
+    def user_id(self):
+        return SESSION_USER if self.switch_user else os.geteuid()
+
     def hand_over(self, path):
         if not self.switch_user:
             return

@@ -198,6 +198,34 @@ TEST_F(RealGitTest, GitAnswersInEnglishWhateverTheUsersLanguage) {
     EXPECT_TRUE(result.Successful) << result.ErrorMessage.toStdString();
 }
 
+// A folder unpacked from someone else's archive: its configuration names a command for git to run
+// on every status query. Asking about the folder must not run it.
+TEST_F(RealGitTest, TheCommandARepositoryNamesForStatusQueriesIsNotRun) {
+    const QString repo = NewRepo(QStringLiteral("foreign"));
+    Commit(repo, QStringLiteral("a.txt"), QStringLiteral("one"));
+    const QString marker = fTop + QStringLiteral("/ran");
+    const QString hook = fTop + QStringLiteral("/hook.sh");
+    QFile script(hook);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marker).toUtf8());
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    RunGit(repo, {QStringLiteral("config"), QStringLiteral("core.fsmonitor"), hook});
+    // Plain git runs it: the repository is as dangerous as it should be for this test.
+    Git(repo, "status --porcelain=v2");
+    ASSERT_TRUE(QFileInfo::exists(marker)) << "git did not run the configured command at all";
+    ASSERT_TRUE(QFile::remove(marker));
+
+    TOperationResult result;
+    const TGitStatus status = Status(repo, result).Status;
+    EXPECT_TRUE(result.Successful) << result.ErrorMessage.toStdString();
+    EXPECT_TRUE(status.IsGitRepo);
+    TGitController controller;
+    controller.SetRepoPath(repo);
+    EXPECT_TRUE(controller.CommandGetRepoRoot().Successful);
+    EXPECT_FALSE(QFileInfo::exists(marker)) << "the repository's command ran";
+}
+
 TEST_F(RealGitTest, GitThatCannotBeStartedRaisesTheSystemsError) {
     const QString outside = Dir(QStringLiteral("outside"));
     fEnvironment.Set("PATH", Dir(QStringLiteral("empty-bin")));

@@ -36,8 +36,9 @@ public:
     }
 };
 
-const QString STATUS_COMMAND = QStringLiteral("git status --porcelain=v2 --branch");
-const QString REV_PARSE_COMMAND = QStringLiteral("git rev-parse --show-toplevel");
+// Every query switches off the command a repository's configuration may name for status queries.
+const QString STATUS_COMMAND = QStringLiteral("git -c core.fsmonitor=false status --porcelain=v2 --branch");
+const QString REV_PARSE_COMMAND = QStringLiteral("git -c core.fsmonitor=false rev-parse --show-toplevel");
 
 const QString UU_ENTRY =
     QStringLiteral("u UU N... 100644 100644 100644 100644 1111111 2222222 3333333 a file.txt");

@@ -1,6 +1,8 @@
 #include "platform/LaunchRowsUnit.h"
 
 #include <ostream>
+#include <string>
+#include <tuple>
 
 #include <QDir>
 
@@ -63,8 +65,97 @@ INSTANTIATE_TEST_SUITE_P(
                     R"(-d "C:\it's here" cmd.exe /k )"},
         WindowsCase{"CmdClassic", lnCmdClassic, SPACES, "cmd.exe", "/k ver"},
         WindowsCase{"Gitk", lnGitk, SPACES, "gitk", "--all"},
+        WindowsCase{"Ps5TerminalDriveRoot", lnPowerShell5InWindowsTerminal, R"(C:\)", "wt.exe",
+                    R"(-d "C:\\" powershell.exe -NoExit -Command "Set-Location -LiteralPath 'C:\'")"},
+        WindowsCase{"Ps7TerminalTrailingBackslash", lnPowerShell7InWindowsTerminal, R"(D:\work\)", "wt.exe",
+                    R"(-d "D:\work\\" pwsh.exe -NoExit)"},
+        WindowsCase{"CmdTerminalShareRoot", lnCmdInWindowsTerminal, R"(\\server\share\)", "wt.exe",
+                    R"(-d "\\server\share\\" cmd.exe /k )"},
         WindowsCase{"ExplorerUnquoted", lnExplorer, SPACES, "Explorer.exe", SPACES},
         WindowsCase{"ExplorerQuote", lnExplorer, QUOTE, "Explorer.exe", QUOTE}));
+
+// A Windows program's own reading of its command line into arguments: white space separates them
+// outside quotes; backslashes are literal unless a quote follows, where 2n of them give n and the
+// quote opens or closes, and 2n + 1 give n and a literal quote.
+QStringList WindowsArguments(const QString& aCommandLine) {
+    QStringList arguments;
+    QString current;
+    bool inArgument = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < aCommandLine.size(); ++i) {
+        const QChar c = aCommandLine.at(i);
+        if (c == u'\\') {
+            qsizetype n = 0;
+            while (i < aCommandLine.size() && aCommandLine.at(i) == u'\\') {
+                ++n;
+                ++i;
+            }
+            inArgument = true;
+            if (i < aCommandLine.size() && aCommandLine.at(i) == u'"') {
+                current += QString(n / 2, u'\\');
+                if (n % 2 == 1)
+                    current += u'"';
+                else
+                    quoted = !quoted;
+            } else {
+                current += QString(n, u'\\');
+                --i;
+            }
+        } else if (c == u'"') {
+            inArgument = true;
+            quoted = !quoted;
+        } else if ((c == u' ' || c == u'\t') && !quoted) {
+            if (inArgument)
+                arguments.append(current);
+            current.clear();
+            inArgument = false;
+        } else {
+            inArgument = true;
+            current += c;
+        }
+    }
+    if (inArgument)
+        arguments.append(current);
+    return arguments;
+}
+
+struct TerminalCase {
+    const char* Name;
+    TLauncher Launcher;
+    const char* Shell;
+};
+
+void PrintTo(const TerminalCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class WindowsTerminalStartTest
+    : public ::testing::TestWithParam<std::tuple<TerminalCase, const char* /* folder */>> {};
+
+// However the folder ends, Windows Terminal reads it back as its start folder, and the shell to run
+// stays the next argument.
+TEST_P(WindowsTerminalStartTest, ReadsBackTheFolderAndThenTheShell) {
+    const auto& [terminal, folder] = GetParam();
+    const QString directory = QString::fromUtf8(folder);
+    const QStringList arguments =
+        WindowsArguments(WindowsLaunchRow(terminal.Launcher, directory).NativeArguments);
+    ASSERT_GE(arguments.size(), 3) << arguments.join(u'|').toStdString();
+    EXPECT_EQ(arguments.at(0), QStringLiteral("-d"));
+    EXPECT_EQ(arguments.at(1), directory);
+    EXPECT_EQ(arguments.at(2), QString::fromUtf8(terminal.Shell));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, WindowsTerminalStartTest,
+    ::testing::Combine(::testing::Values(TerminalCase{"Ps5", lnPowerShell5InWindowsTerminal,
+                                                      "powershell.exe"},
+                                         TerminalCase{"Ps7", lnPowerShell7InWindowsTerminal, "pwsh.exe"},
+                                         TerminalCase{"Cmd", lnCmdInWindowsTerminal, "cmd.exe"}),
+                       ::testing::Values(R"(C:\)", R"(D:\work\)", R"(D:\work\\)", R"(\\server\share\)",
+                                         SPACES, R"(C:\a b\)")),
+    [](const ::testing::TestParamInfo<WindowsTerminalStartTest::ParamType>& aInfo) {
+        return std::string(std::get<0>(aInfo.param).Name) + "_" + std::to_string(aInfo.index);
+    });
 
 struct LinuxCase {
     const char* Name;

@@ -147,6 +147,31 @@ TEST(EncodingChoiceTest, NoCharacterIsEverReplaced) {
 #endif
 }
 
+// Every position a surrogate can take among the code units the check tests together.
+TEST(LoneSurrogateTest, IsFoundWhereverItStandsAndPairsAreNot) {
+    const QString pair = QStringLiteral("\U0001F600");
+    for (int length = 0; length < 12; ++length) {
+        for (int at = 0; at < length; ++at) {
+            for (const char16_t unit :
+                 {char16_t(0xD800), char16_t(0xDBFF), char16_t(0xDC00), char16_t(0xDFFF)}) {
+                QString text(length, QChar(u'x'));
+                text[at] = QChar(unit);
+                EXPECT_EQ(FirstLoneSurrogate(text), at) << length << " " << at;
+                EXPECT_FALSE(FitsEncoding(text, teUtf8));
+            }
+            // Neighbours of the surrogate block are no surrogates.
+            for (const char16_t unit : {char16_t(0xD7FF), char16_t(0xE000), char16_t(0xFFFF)}) {
+                QString text(length, QChar(u'x'));
+                text[at] = QChar(unit);
+                EXPECT_EQ(FirstLoneSurrogate(text), -1) << length << " " << at;
+            }
+            QString paired = QString(length, QChar(u'x')).insert(at, pair);
+            EXPECT_EQ(FirstLoneSurrogate(paired), -1) << length << " " << at;
+            EXPECT_EQ(FirstLoneSurrogate(paired + pair.at(0)), length + 2);
+        }
+    }
+}
+
 // --- Reading and saving files ---------------------------------------------------------------------
 
 class TextFileTest : public ::testing::Test {

@@ -241,6 +241,64 @@ TEST_F(SnippetFileTest, CharactersOfAWesternWindowsFileSurviveLoadAndSave) {
     EXPECT_EQ(reloaded->GetSnippet(QStringLiteral("łódź")).Code, QStringLiteral("ż\r\n😀"));
 }
 
+// UTF-16 as a hand-edited file may hold it: little-endian with its byte-order mark.
+QByteArray Utf16File(const QString& aText) {
+    QByteArray bytes = Bytes({0xFF, 0xFE});
+    for (const QChar c : aText) {
+        bytes.append(static_cast<char>(c.unicode() & 0xFF));
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+struct LoneSurrogateCase {
+    const char* Label;
+    QString File;
+    QString Message;
+};
+
+void PrintTo(const LoneSurrogateCase& c, std::ostream* os) {
+    *os << c.Label;
+}
+
+class LoneSurrogateTest : public StoreFixture, public ::testing::WithParamInterface<LoneSurrogateCase> {};
+
+// Loading keeps a lone surrogate; a save that would turn it into another character is refused.
+TEST_P(LoneSurrogateTest, IsKeptOnLoadingAndRefusedOnSavingNamingTheSnippet) {
+    const LoneSurrogateCase& c = GetParam();
+    const QByteArray bytes = Utf16File(c.File);
+    WriteBytes(Path(), bytes);
+    auto store = NewStore();
+    ASSERT_TRUE(fMessages.Messages().isEmpty());
+    ASSERT_EQ(store->Count(), 2);
+    EXPECT_EQ(store->GetSnippet(QStringLiteral("good")).Code, QStringLiteral("\U0001F600 fine"));
+
+    for (const QString& path : {Path(), Path(QStringLiteral("export.txt"))}) {
+        const TOperationResult result = store->SaveToFile(path);
+        EXPECT_FALSE(result.Successful);
+        EXPECT_EQ(result.ErrorMessage, c.Message);
+    }
+    EXPECT_EQ(ReadBytes(Path()), bytes);
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("export.txt"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoneSurrogateTest,
+    ::testing::Values(
+        LoneSurrogateCase{"InTheCode",
+                          QStringLiteral("good\n\U0001F600 fine\nhalf\na") + QChar(0xD83D) +
+                              QStringLiteral("`~~~b\n"),
+                          QStringLiteral("Snippet (half) cannot be saved: its code holds a broken character "
+                                         "(U+D83D, half of a surrogate pair) that the file cannot hold "
+                                         "unchanged.  Nothing was saved.")},
+        LoneSurrogateCase{
+            "InTheName",
+            QStringLiteral("good\n\U0001F600 fine\nx") + QChar(0xDE00) + QStringLiteral("\ncode\n"),
+            QStringLiteral("Snippet (x") + QChar(0xDE00) +
+                QStringLiteral(") cannot be saved: its name holds a broken character (U+DE00, "
+                               "half of a surrogate pair) that the file cannot hold unchanged.  "
+                               "Nothing was saved.")}));
+
 TEST_F(SnippetFileTest, SavingCreatesMissingFolders) {
     auto store = StoreWith({"a", "1"});
     const QString path = Path(QStringLiteral("x/y/z/out.txt"));

@@ -3,6 +3,7 @@
 #include "template/frmInvokeUnit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -94,6 +95,19 @@ TEST_F(InvokeDialogTest, ADefaultSpanningLinesSurvivesConfirmingUnchanged) {
     Key(Qt::Key_Return);
     EXPECT_EQ(fDialog.result(), QDialog::Accepted);
     EXPECT_EQ(fInvocation.RenderToString(), QStringLiteral("<first\r\nsecond>\r\nx"));
+}
+
+TEST_F(InvokeDialogTest, APastedValueOfAnyLengthIsCopiedWhole) {
+    Open(QStringLiteral("<{{value}}> and again <{{ Value }}>"));
+    QString value;
+    for (int i = 0; value.size() < 100000; ++i)
+        value += QString::number(i % 10);
+    QGuiApplication::clipboard()->setText(value);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Field().size(), value.size());
+    Key(Qt::Key_Return);
+    EXPECT_EQ(fDialog.result(), QDialog::Accepted);
+    EXPECT_EQ(fInvocation.RenderToString(), u'<' + value + QStringLiteral("> and again <") + value + u'>');
 }
 
 TEST_F(InvokeDialogTest, TabAndShiftTabWrapAroundAndNeverLeaveTheField) {
