@@ -69,7 +69,7 @@ class ActiveWindowWatch:
                 stamp, window = self.events.get(timeout=remaining)
             except queue.Empty:
                 continue
-            if window and "= %d" % pid in session.x(["xprop", "-id", str(window), "_NET_WM_PID"]):
+            if window and "= %d" % pid in session.run(["xprop", "-id", str(window), "_NET_WM_PID"]):
                 return stamp
 
     def stop(self):
@@ -124,7 +124,7 @@ def main():
     if quillet_e2e.instance_name_held():
         sys.exit("a running Quillet holds the single-instance name; close it first")
 
-    session = quillet_e2e.Session(os.path.abspath(args.quillet), slow=False)
+    session = quillet_e2e.X11Session(os.path.abspath(args.quillet), slow=False)
     watch = None
     try:
         session.start()

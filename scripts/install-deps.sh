@@ -10,6 +10,8 @@ packages=(
   clang libclang-rt-14-dev
   git kdiff3
   xvfb openbox xdotool xclip x11-utils
+  qt6-wayland libwayland-dev wayland-protocols
+  sway wtype wl-clipboard
 )
 
 missing=()
