@@ -15,6 +15,10 @@ class Failure(Exception):
     pass
 
 
+class Skipped(Exception):
+    """A scenario that cannot run in this session, with the reason."""
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)

@@ -14,6 +14,7 @@ Quillet the developer is running cannot meet the one under test.
 """
 
 import argparse
+import glob
 import os
 import shutil
 import signal
@@ -23,7 +24,7 @@ import sys
 import time
 import traceback
 
-from e2e_support import SKIP, Failure, Session, check, missing_tools, wait_for
+from e2e_support import SKIP, Failure, Session, Skipped, check, missing_tools, wait_for
 from wayland_session import WaylandSession
 
 APP_ID = "Global\\37993432-8221-4DA8-B57F-3B9EA3254EBF"
@@ -125,7 +126,7 @@ class X11Session(Session):
         if pid is not None:
             command += ["--pid", str(pid)]
         if title is not None:
-            command += ["--name", "^" + title.replace("(", "\\(").replace(")", "\\)").replace(".", "\\.") + "$"]
+            command += ["--name", "^" + title.replace("(", "\\(").replace(")", "\\)").replace(".", "\\.").replace("?", "\\?") + "$"]
         elif pid is None:
             command += ["--name", "."]
         return [int(w) for w in self.run(command).split()]
@@ -133,6 +134,9 @@ class X11Session(Session):
     def active_window(self):
         out = self.run(["xdotool", "getactivewindow"]).strip()
         return int(out) if out else None
+
+    def title(self, window):
+        return self.run(["xdotool", "getwindowname", str(window)]).strip()
 
     def describe_windows(self):
         active = self.active_window()
@@ -700,6 +704,124 @@ def scenario_about_repository_and_export(s):
     finish_hand_off(s, process)
 
 
+def write_import_file(s, pairs):
+    path = os.path.join(s.tmp, "colleague.txt")
+    with open(path, "wb") as f:
+        f.write(snippet_file(pairs))
+    return path
+
+
+def start_import(s, manager, path):
+    """Import from the manager: the chooser (nothing selected, so Tab goes straight to the file box),
+    then the preview, confirmed."""
+    s.key("alt+i")
+    s.wait_active("Select Snippet File for Import")
+    s.key("Tab")
+    s.type(path)
+    s.key("Return")
+    s.wait_active("Import Preview")
+    s.key("Return")
+
+
+def scenario_manager_import_rename(s):
+    """A colleague's file with one new snippet and one that conflicts; theirs is kept under a new name."""
+    path = write_import_file(s, [("py-main", crlf("if __name__ == '__main__':", "    main()")),
+                                 ("sql-count", "SELECT COUNT(1) FROM {{table}};")])
+    process, main_window, manager = open_manager(s)
+    start_import(s, manager, path)
+    s.wait_active("Merge Strategy")
+    s.key("Return")  # Prompt is checked
+    s.wait_active("Resolve Merge Conflict")
+    s.key("alt+n")  # Rename Theirs
+    s.key("Tab")
+    s.key("ctrl+a")
+    s.type("sql-count-one")
+    s.key("Return")
+    s.wait_active("Save Merge Results?")
+    s.key("Return")  # Yes
+    wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
+    expected = snippet_file([("c-print-path", PLAIN_CODE), ("git-log-graph", "git log --oneline --graph --decorate"),
+                             ("greet-template", TEMPLATE_CODE),
+                             ("py-main", crlf("if __name__ == '__main__':", "    main()")),
+                             ("sql-count", "SELECT COUNT(*) FROM {{table}};"),
+                             ("sql-count-one", "SELECT COUNT(1) FROM {{table}};")])
+    expect_library_on_disk(s, expected)
+    s.key("Escape")
+    wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
+    s.type("=sql-count-one")
+    s.key("Return")
+    s.wait_active("Invoke Snippet - sql-count-one")
+    s.type("users")
+    s.key("Return")
+    expect_copied(s, process, b"SELECT COUNT(1) FROM users;")
+
+
+def wait_active_named(s, part):
+    """The active window whose title contains `part` (for titles that a pattern cannot match, such as
+    KDiff3's with its dash)."""
+    def found():
+        active = s.active_window()
+        return active if active and part in s.title(active) else None
+    return wait_for(found, s.timeout(20), "an active window with %r in its title" % part)
+
+
+def scenario_manager_import_kdiff3(s):
+    """A conflict merged in the real KDiff3: its version B (theirs) taken, saved, KDiff3 quit."""
+    if not shutil.which("kdiff3"):
+        raise Skipped("kdiff3 is not installed (scripts/install-deps.sh installs it)")
+    if isinstance(s, WaylandSession):
+        # Debian's KDiff3 is a Qt 5 program: under Wayland it needs Qt 5's Wayland plugin, which the
+        # project does not install (Quillet's own windows are Qt 6).
+        raise Skipped("the real KDiff3 is driven in the X11 session")
+    temp = os.path.join(s.tmp, "tmp")
+    os.makedirs(temp)
+    s.env["TMPDIR"] = temp
+    theirs = crlf("SELECT COUNT(id)", "FROM {{table}};")
+    path = write_import_file(s, [("sql-count", theirs)])
+    process, main_window, manager = open_manager(s)
+    start_import(s, manager, path)
+    s.wait_active("Merge Strategy")
+    s.key("Return")  # Prompt
+    conflict = s.wait_active("Resolve Merge Conflict")
+    s.key("alt+3")  # Merge in KDiff3
+    wait_active_named(s, "Conflicts")  # KDiff3 says how many conflicts it could not solve
+    s.key("Return")
+    kdiff3 = wait_active_named(s, "Mine <-> Theirs")
+    # KDiff3 shows nothing to wait for between its keys; the merge file it saves is the sign.
+    def merged():
+        return glob.glob(os.path.join(temp, "*", "merged.txt"))
+    for attempt in range(10):
+        s.key("ctrl+2")  # the current conflict from B, Theirs
+        s.key("ctrl+s")
+        deadline = time.monotonic() + s.timeout(2)
+        while not merged() and s.active_window() == kdiff3 and time.monotonic() < deadline:
+            time.sleep(0.05)
+        if merged():
+            break
+        if s.active_window() != kdiff3:
+            s.key("Return")  # a box saying the merge is not complete yet
+            wait_for(lambda: s.active_window() == kdiff3, s.timeout(10), "KDiff3 to be active again")
+    check(merged(), "KDiff3 saved no merge; windows shown: %s" % s.describe_windows())
+    s.key("ctrl+q")
+    try:
+        wait_for(lambda: s.active_window() == conflict, s.timeout(20), "the conflict dialog to be active again")
+    except Failure as failure:
+        raise Failure("%s; windows shown: %s" % (failure, s.describe_windows()))
+    s.key("alt+o")
+    s.wait_active("Save Merge Results?")
+    s.key("Return")  # Yes
+    wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
+    expected = snippet_file([("c-print-path", PLAIN_CODE), ("git-log-graph", "git log --oneline --graph --decorate"),
+                             ("greet-template", TEMPLATE_CODE), ("sql-count", theirs)])
+    expect_library_on_disk(s, expected)
+    check(os.listdir(temp) == [], "left in the temporary folder: %r" % os.listdir(temp))
+    s.key("Escape")
+    wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
+    s.key("Escape")
+    code = s.wait_exit(process, 10, "quillet to end")
+    check(code == 0, "exit code %s; log:\n%s" % (code, s.log()))
+
+
 SCENARIOS = {name[len("scenario_"):]: function for name, function in globals().items()
              if name.startswith("scenario_")}
 
@@ -769,6 +891,9 @@ def main():
         SCENARIOS[args.scenario](session)
         print("PASSED: %s (%s)" % (args.scenario, args.session))
         return 0
+    except Skipped as reason:
+        print("SKIPPED: %s (%s)" % (reason, args.session))
+        return SKIP
     except Failure as failure:
         print("FAILED: %s (%s): %s" % (args.scenario, args.session, failure))
         for log in ["quillet.log", "second.log"]:

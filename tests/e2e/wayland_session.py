@@ -158,6 +158,9 @@ class WaylandSession(Session):
         check(heights and heights[0] is not None, "no height for window %s" % window)
         return heights[0]
 
+    def title(self, window):
+        return next((view[1] or "" for view in self.views() if view[0] == window), "")
+
     def describe_windows(self):
         return ", ".join("%s%r" % ("*" if view[4] else "", view[1]) for view in self.views()) or "none"
 

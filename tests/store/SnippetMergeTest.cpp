@@ -317,4 +317,29 @@ TEST_F(MergeFixture, PreviewOfACorruptFileNamesTheFileAndTouchesNoList) {
     EXPECT_TRUE(skipping.isEmpty() && adding.isEmpty() && conflicting.isEmpty());
 }
 
+// A name that comes twice in the file: the merge adds the first copy and then meets it again, so the
+// preview lists the second copy as skipped (same code) or as a conflict with the first one, exactly
+// as the merge then offers it.
+TEST_F(MergeFixture, PreviewShowsASecondCopyOfANameAsTheMergeTreatsIt) {
+    WriteBytes(Incoming(), QStringLiteral("dup\r\n1\r\nDUP \r\n2\r\nsame\r\nx\r\nSame\r\nx\r\n"
+                                          "\u00c4rger\r\na\r\n\u00e4rger\r\nb\r\nother\r\no\r\n")
+                               .toUtf8());
+    QStringList incoming, skipping, adding, conflicting;
+    ASSERT_TRUE(
+        fStore->GenerateImportPreview(Incoming(), incoming, skipping, adding, conflicting).Successful);
+    EXPECT_EQ(adding, (QStringList{"dup", "same", QStringLiteral("\u00c4rger")}));
+    EXPECT_EQ(skipping, (QStringList{"other", "same"}));
+    EXPECT_EQ(conflicting, (QStringList{"dup", QStringLiteral("\u00c4rger")}));
+
+    QStringList offered;
+    const TConflictPromptFunc prompt = [&](const QString&, const QString& aMineName, const QString&,
+                                           const QString&, const QString&) {
+        offered << aMineName;
+        return TPromptResult{prUseMine, {}, {}};
+    };
+    fStore->MergeFromFile(Incoming(), msPrompt, prompt, fSkipped, fReplaced, fAdded);
+    EXPECT_EQ(offered, conflicting);
+    EXPECT_EQ(fAdded, adding);
+}
+
 } // namespace
