@@ -104,6 +104,7 @@ public:
 private:
     static QString SerializeCode(const QString& aCode);
     static QString DeserializeCode(const QString& aCode);
+    static bool IsNormalizedSnippetName(QStringView aName);
     static QString NormalizedSnippetName(const QString& aName);
     // aIndex, when given, follows the new order.
     static void SortSnippetsByName(QStringList& aNamesList, QStringList& aCodesList,

@@ -130,10 +130,12 @@ TEST_F(MergeFixture, RenameTargetsEnterAsAnsweredAndAreNormalisedOnSave) {
     fStore->MergeFromFile(Incoming(), msPrompt, prompt, fSkipped, fReplaced, fAdded);
     EXPECT_EQ(Names(*fStore).last(), QStringLiteral(" Uber-New "));
     ASSERT_TRUE(fStore->SaveToFile(Path(QStringLiteral("out.txt"))).Successful);
-    // Sorted by the name as held (the leading space first), written normalised.
+    // Written normalised and in the order of the names written; memory holds the same names now.
     EXPECT_EQ(
         ReadBytes(Path(QStringLiteral("out.txt"))),
-        QStringLiteral("uber-new\r\nt1`~~~t2\r\nfresh\r\nf\r\nother\r\no\r\nÜber\r\nm1`~~~m2\r\n").toUtf8());
+        QStringLiteral("fresh\r\nf\r\nother\r\no\r\nuber-new\r\nt1`~~~t2\r\nÜber\r\nm1`~~~m2\r\n").toUtf8());
+    EXPECT_EQ(Names(*fStore), (QStringList{"fresh", "other", "uber-new", "Über"}));
+    EXPECT_EQ(fStore->GetSnippet(QStringLiteral("Uber-new")).Code, QStringLiteral("t1\r\nt2"));
 }
 
 struct StrategyCase {
