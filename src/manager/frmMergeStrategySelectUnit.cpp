@@ -10,6 +10,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TfrmMergeStrategySelect::TfrmMergeStrategySelect(QWidget* aParent) : QDialog(aParent) {
     setObjectName(QStringLiteral("frmMergeStrategySelect"));
     setWindowTitle(QStringLiteral("Merge Strategy"));
@@ -46,7 +48,9 @@ TfrmMergeStrategySelect::TfrmMergeStrategySelect(QWidget* aParent) : QDialog(aPa
     formLayout->setContentsMargins(8, 8, 8, 8);
     formLayout->addWidget(GroupBox1);
     formLayout->addLayout(footerLayout);
-    setFixedSize(428, 151);
+    // The designed size, unless the system's font needs more room for the options' texts.
+    const QSize needed = sizeHint();
+    setFixedSize(std::max(428, needed.width()), std::max(151, needed.height()));
 
     SetTabOrder({GroupBox1, btnOk, btnCancel});
 
