@@ -69,7 +69,7 @@ class ActiveWindowWatch:
                 stamp, window = self.events.get(timeout=remaining)
             except queue.Empty:
                 continue
-            if window and "= %d" % pid in session.x(["xprop", "-id", str(window), "_NET_WM_PID"]):
+            if window and "= %d" % pid in session.run(["xprop", "-id", str(window), "_NET_WM_PID"]):
                 return stamp
 
     def stop(self):
@@ -152,9 +152,9 @@ def measure_keystrokes(session, watch, probe, env, library_path, runs):
         watch.wait_for_pid(session, process.pid)
         time.sleep(0.3)
         query = pick.choice(names)[:6]
-        session.x(["xdotool", "type", "--delay", "150", "--", query], check_result=True)
+        session.run(["xdotool", "type", "--delay", "150", "--", query], check_result=True)
         time.sleep(0.2)
-        session.x(["xdotool", "key", "--delay", "150", "Down", "Return"], check_result=True)
+        session.run(["xdotool", "key", "--delay", "150", "Down", "Return"], check_result=True)
         try:
             output = process.communicate(timeout=10)[0]
         except subprocess.TimeoutExpired:
@@ -208,7 +208,7 @@ def main():
         label, _, path = entry.rpartition("=")
         builds.append((label or "quillet", os.path.abspath(path)))
 
-    session = quillet_e2e.Session(builds[0][1], slow=False)
+    session = quillet_e2e.X11Session(builds[0][1], slow=False)
     watch = None
     try:
         session.start()

@@ -8,8 +8,10 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  git
+  git kdiff3
   xvfb openbox xdotool xclip x11-utils
+  qt6-wayland libwayland-dev wayland-protocols
+  sway wtype wl-clipboard
 )
 
 missing=()

@@ -4,8 +4,10 @@
 #include "core/MessagesUnit.h"
 #include "core/VersionUnit.h"
 #include "gui/StandardDialogsWidgets.h"
+#include "platform/ApplicationEndUnit.h"
 #include "platform/ClipboardHandOffUnit.h"
 #include "platform/DataFolderUnit.h"
+#include "platform/WindowActivationUnit.h"
 #include "store/SnippetsRepositoryUnit.h"
 
 #include <exception>
@@ -66,14 +68,17 @@ int main(int argc, char** argv) {
     // The main window's Closed signal ends the run; message boxes shown before it or after it
     // must not.
     application.setQuitOnLastWindowClosed(false);
+    StopActivationOnFocusChange();
     SetMessageHandler([](const QString& aMessage) { ShowStandardMessage(aMessage); });
 
+    int exitCode = 1;
     try {
-        return Run(application);
+        exitCode = Run(application);
     } catch (const std::exception& e) {
         ShowStandardMessage(QString::fromUtf8(e.what()));
     } catch (...) {
         ShowStandardMessage(QStringLiteral("Unknown error."));
     }
-    return 1;
+    EndWhereTeardownCanHang(exitCode);
+    return exitCode;
 }

@@ -1,6 +1,7 @@
 #include "app/SingleInstanceUnit.h"
 
 #include "platform/InstanceListenerUnit.h"
+#include "platform/WindowActivationUnit.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -8,6 +9,8 @@
 namespace {
 // A later launch waits this long for the running copy to take its request.
 constexpr int REQUEST_TIMEOUT_MS = 2000;
+// ... and at most this long for the compositor's activation token (Wayland) before asking without.
+constexpr int TOKEN_TIMEOUT_MS = 1000;
 } // namespace
 
 TSingleInstance::TSingleInstance(const QString& aClassName, const QString& aApplicationId)
@@ -32,6 +35,8 @@ void TSingleInstance::EnsureSingleInstance() {
     fShouldClose = true;
     TInstanceRequest request;
     request.Verb = ACTIVATE_VERB;
+    if (const QString token = TakeActivationToken(TOKEN_TIMEOUT_MS); !token.isEmpty())
+        request.Fields.insert(TOKEN_FIELD, token.toUtf8());
     SendInstanceRequest(channel, request, REQUEST_TIMEOUT_MS);
 }
 
@@ -75,10 +80,10 @@ void TActivationServer::ServeRequest(const TInstanceRequest& aRequest) {
         BringWindowForward(aRequest);
     else
         fPendingActivation = aRequest;
-    emit ActivationRequested();
+    emit ActivationRequested(QString::fromUtf8(aRequest.Fields.value(TOKEN_FIELD)));
 }
 
-void TActivationServer::BringWindowForward(const TInstanceRequest&) {
+void TActivationServer::BringWindowForward(const TInstanceRequest& aRequest) {
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows) {
         if (window->objectName() != fClassName)
@@ -87,12 +92,14 @@ void TActivationServer::BringWindowForward(const TInstanceRequest&) {
             window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         window->show();
         window->raise();
-        window->activateWindow();
         // A dialog open over it (the invoke dialog, a message box) is where the keys must go.
+        QWidget* target = window;
         if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) {
             modal->raise();
-            modal->activateWindow();
+            target = modal;
         }
+        RequestWindowActivation(target->windowHandle(),
+                                QString::fromUtf8(aRequest.Fields.value(TOKEN_FIELD)));
         break;
     }
 }

@@ -10,8 +10,8 @@
 class TInstanceListener;
 
 // The check that keeps one copy per user. A first copy claims aApplicationId's name for its user and
-// keeps it after this object is gone; a later copy asks the first one to bring its window forward
-// and must end.
+// keeps it after this object is gone; a later copy asks the first one to bring its window forward,
+// handing on an activation token where the session needs one (Wayland), and must end.
 class TSingleInstance {
 public:
     TSingleInstance(const QString& aClassName, const QString& aApplicationId);
@@ -26,9 +26,9 @@ private:
 };
 
 // Serves the requests of later launches for the first copy: a request from a process of the same
-// user restores (if minimised), raises and activates the top-level window named aClassName, once
-// the main window is ready; any other connection is dropped unanswered. Needs the application
-// object.
+// user restores (if minimised), raises and activates the top-level window named aClassName, with
+// the activation token the request carries (Wayland), once the main window is ready; any other
+// connection is dropped unanswered. Needs the application object.
 class TActivationServer : public QObject {
     Q_OBJECT
 public:
@@ -45,7 +45,8 @@ public:
     void SetIdleTimeout(int aMilliseconds);
 
 signals:
-    void ActivationRequested();
+    // aToken: the activation token the request carried, if any.
+    void ActivationRequested(const QString& aToken);
     // A process of another user connected; it was sent away unanswered.
     void RequestRefused();
 

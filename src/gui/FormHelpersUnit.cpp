@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
+#include <QWindow>
 
 void CenterChildForm(const QWidget* aParentForm, QWidget* aChildForm) {
     const QRect parent = aParentForm->frameGeometry();
@@ -14,6 +15,12 @@ void CenterChildForm(const QWidget* aParentForm, QWidget* aChildForm) {
     if (top < 0)
         top = 0;
     aChildForm->move(left, top);
+    // Where the window system places windows itself (Wayland), naming the opener as the dialog's
+    // parent window is what keeps the dialog over it; window managers also keep it above the opener.
+    if (QWindow* parentWindow = aParentForm->window()->windowHandle()) {
+        aChildForm->winId();
+        aChildForm->windowHandle()->setTransientParent(parentWindow);
+    }
 }
 
 bool TFormActivation::IsFormActivation(const QWidget* aForm, const QEvent* aEvent) {

@@ -5,6 +5,11 @@
 #include "gui/FormHelpersUnit.h"
 #include "manager/frmConsolidateUnit.h"
 #include "manager/frmEditUnit.h"
+#include "manager/frmMergeStrategySelectUnit.h"
+#include "manager/frmMergeSummaryUnit.h"
+#include "manager/frmResolveConflictUnit.h"
+
+#include <memory>
 
 TManagerDialogs RealManagerDialogs() {
     TManagerDialogs dialogs;
@@ -43,6 +48,36 @@ TManagerDialogs RealManagerDialogs() {
         dialog.SetDetails(aAppName, aAppVersion, aDataDirectory, aDataFilename, aExePath);
         CenterChildForm(aOwner, &dialog);
         dialog.exec();
+    };
+    dialogs.PreviewImport = [](QWidget* aOwner, const TImportPreview& aPreview) {
+        TfrmMergeSummary dialog;
+        CenterChildForm(aOwner, &dialog);
+        dialog.SetDetails(aPreview.Title, aPreview.Caption, aPreview.Filename, aPreview.Existing,
+                          aPreview.Incoming, aPreview.Added, aPreview.Conflicted, aPreview.Skipped,
+                          aPreview.Replaced);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    dialogs.ChooseMergeStrategy = [](QWidget* aOwner) -> std::optional<TMergeStrategy> {
+        TfrmMergeStrategySelect dialog;
+        CenterChildForm(aOwner, &dialog);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.ConflictBehavior();
+    };
+    dialogs.OpenConflictDialog = [](QWidget* aOwner) -> TResolveConflictFunc {
+        auto dialog = std::make_shared<TfrmResolveConflict>();
+        CenterChildForm(aOwner, dialog.get());
+        return [dialog](const TImportConflict& aConflict) {
+            dialog->Reset();
+            dialog->SetMineName(aConflict.MineName);
+            dialog->SetMineCode(aConflict.MineCode);
+            dialog->SetTheirsName(aConflict.TheirsName);
+            dialog->SetTheirsCode(aConflict.TheirsCode);
+            dialog->ExistingNames() = aConflict.ExistingNames;
+            // Closing it answers too: with the option it holds, never one that Ok would refuse.
+            dialog->exec();
+            return dialog->PromptResult();
+        };
     };
     return dialogs;
 }

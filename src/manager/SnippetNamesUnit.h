@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class ISnippetsRepository;
 
@@ -12,3 +13,8 @@ bool SnippetNameTaken(ISnippetsRepository& aStore, const QString& aName);
 
 // The name the store holds for the snippet aName finds (its normalised form); empty when none.
 QString StoredSnippetName(ISnippetsRepository& aStore, const QString& aName);
+
+// Whether aNameToCheck, as a rename target during an import, is taken by one of aExistingNames: the
+// names are compared as the store will find them once saved (its lookup key of the normalised name),
+// so a rename never makes two snippets that the store treats as one.
+bool NameExists(const QStringList& aExistingNames, const QString& aNameToCheck);

@@ -189,6 +189,7 @@ void TfrmSettings::BuildForm() {
     connect(btnDuplicate, &QPushButton::clicked, this, &TfrmSettings::btnDuplicateClick);
     connect(btnDelete, &QPushButton::clicked, this, &TfrmSettings::btnDeleteClick);
     connect(btnConsolidate, &QPushButton::clicked, this, &TfrmSettings::btnConsolidateClick);
+    connect(btnImport, &QPushButton::clicked, this, &TfrmSettings::btnImportClick);
     connect(btnExport, &QPushButton::clicked, this, &TfrmSettings::btnExportClick);
     connect(btnAbout, &QPushButton::clicked, this, &TfrmSettings::btnAboutClick);
 }

@@ -50,6 +50,7 @@ public:
     void btnDeleteClick();
     void btnConsolidateClick();
     void ConsolidateDuplicateSnippets();
+    void btnImportClick();
     void btnExportClick();
     void btnAboutClick();
 
@@ -78,6 +79,11 @@ private:
     // Writes the selected name into the search box without searching for it.
     void WriteSelectedNameToSearchBox();
     void SetCode(const QString& aCode);
+    // Import from a chosen file that exists: from the preview to the save or the discarding reload.
+    void ImportFile(const QString& aFilename);
+    // Throws a merge away by loading the library from its file again. A library that then fails to
+    // load is reported and the store locked, so that what is left in memory never overwrites the file.
+    void ReloadLibrary();
     // Reads the settings file anew; false, with the reason kept, when it cannot be read.
     bool LoadSettings();
     // Whether the settings are there for the file chooser; when they are not, says why.

@@ -42,6 +42,9 @@ struct TInstanceRequest {
 
 // Bring the window forward.
 inline const QByteArray ACTIVATE_VERB = QByteArrayLiteral("activate");
+// The activation token the later launch hands on, where the session needs one to bring a window
+// forward (Wayland; see platform/WindowActivationUnit.h).
+inline const QByteArray TOKEN_FIELD = QByteArrayLiteral("token");
 
 // The longest request line a copy reads; a connection that sends more without a line break is
 // closed.

@@ -90,6 +90,11 @@ TOperationResult TSnippetsRepository::SaveToFile(const QString& aFilename) {
         return TOperationResult{
             false, QStringLiteral("The repository is locked to protect data.  Saving is not allowed.")};
     TOperationResult result{true, QString()};
+    // A rename during an import holds its target as typed until now. The file holds names normalised
+    // and in the order of the names it holds, so they are normalised before the sort, in memory too.
+    for (int j = 0; j < Count(); ++j)
+        if (!IsNormalizedSnippetName(fSnippets.Name(j)))
+            SetSnippetName(j, NormalizedSnippetName(fSnippets.Name(j).toString()));
     SortSnippets();
 
     QString text;

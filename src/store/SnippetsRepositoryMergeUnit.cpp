@@ -2,6 +2,8 @@
 #include "core/ExceptionsUnit.h"
 #include "store/SnippetsRepositoryUnit.h"
 
+#include <utility>
+
 #include <QHash>
 
 TOperationResult TSnippetsRepository::GenerateImportPreview(const QString& aFilename,
@@ -19,14 +21,30 @@ TOperationResult TSnippetsRepository::GenerateImportPreview(const QString& aFile
         return result;
     }
     aIncomingList = names;
+    // The merge adds a new name before it looks at the next one, so a name that comes twice meets its
+    // first copy the second time: the preview follows its additions the same way. Each addition is
+    // remembered by key with the name and code it would have in the library.
+    QHash<QString, std::pair<QString, QString>> added;
     for (int i = 0; i < int(names.size()); ++i) {
-        const int position = GetSnippetIndex(names.at(i));
-        if (position < 0)
-            aAddingList.append(names.at(i));
-        else if (fSnippets.Code(position) == codes.at(i))
-            aSkippingList.append(names.at(i));
-        else
-            aConflictingList.append(fSnippets.Name(position).toString());
+        const QString& name = names.at(i);
+        const QString& code = codes.at(i);
+        if (const int position = GetSnippetIndex(name); position >= 0) {
+            if (fSnippets.Code(position) == code)
+                aSkippingList.append(name);
+            else
+                aConflictingList.append(fSnippets.Name(position).toString());
+            continue;
+        }
+        const QString key = SnippetLookupKey(name);
+        if (const auto first = added.constFind(key); first != added.cend()) {
+            if (first->second == code)
+                aSkippingList.append(name);
+            else
+                aConflictingList.append(first->first);
+            continue;
+        }
+        added.insert(key, {name, code});
+        aAddingList.append(name);
     }
     return result;
 }

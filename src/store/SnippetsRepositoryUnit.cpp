@@ -67,7 +67,21 @@ QString TSnippetsRepository::DeserializeCode(const QString& aCode) {
     return result;
 }
 
+bool TSnippetsRepository::IsNormalizedSnippetName(QStringView aName) {
+    if (!aName.isEmpty() && (aName.front().unicode() <= u' ' || aName.back().unicode() <= u' '))
+        return false;
+    for (const QChar ch : aName) {
+        const char16_t u = ch.unicode();
+        if ((u >= u'A' && u <= u'Z') || u == u'\r' || u == u'\n')
+            return false;
+    }
+    return true;
+}
+
 QString TSnippetsRepository::NormalizedSnippetName(const QString& aName) {
+    // The common case, a name normalised already, shares its data instead of copying it.
+    if (IsNormalizedSnippetName(aName))
+        return aName;
     QString lowered = aName;
     // Trimmed before the line breaks go, so a break inside the name leaves its neighbours in place.
     const QStringView trimmed = LowerAsciiAndTrim(lowered.data(), lowered.size());

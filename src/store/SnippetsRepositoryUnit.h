@@ -105,6 +105,7 @@ public:
 private:
     static QString SerializeCode(const QString& aCode);
     static QString DeserializeCode(const QString& aCode);
+    static bool IsNormalizedSnippetName(QStringView aName);
     static QString NormalizedSnippetName(const QString& aName);
     // Sorts aSnippets into name order; true when anything moved.
     static bool SortSnippetsByName(TSnippetTable& aSnippets);

@@ -1,5 +1,6 @@
 #include "app/SingleInstanceUnit.h"
 #include "platform/InstanceChannelUnit.h"
+#include "support/ScopedVariable.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -62,6 +63,24 @@ TEST(SingleInstance, TheFirstCopyGoesOnAndALaterOneBringsItsMinimisedWindowForwa
     EXPECT_FALSE(window.isMinimized());
     QTRY_VERIFY(window.isActiveWindow());
     EXPECT_FALSE(decoy.isActiveWindow());
+}
+
+TEST(SingleInstance, ALaterLaunchHandsOnTheActivationTokenItWasStartedWith) {
+    const QString name = UniqueName();
+    TSingleInstance first(WINDOW_CLASS, name);
+    first.EnsureSingleInstance();
+    ASSERT_FALSE(first.ShouldClose());
+    TActivationServer server(WINDOW_CLASS, name);
+    QSignalSpy requests(&server, &TActivationServer::ActivationRequested);
+
+    TScopedVariable launcherToken("XDG_ACTIVATION_TOKEN", QStringLiteral("launcher/token-42"));
+    TSingleInstance second(WINDOW_CLASS, name);
+    second.EnsureSingleInstance();
+    EXPECT_TRUE(second.ShouldClose());
+    // Spent: a program started later must not inherit it.
+    EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
+    ASSERT_TRUE(requests.wait(5000));
+    EXPECT_EQ(requests.at(0).at(0).toString(), QStringLiteral("launcher/token-42"));
 }
 
 TEST(SingleInstance, AReleasedNameCanBeClaimedAgain) {

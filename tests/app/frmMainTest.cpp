@@ -301,7 +301,9 @@ TEST(QuickSearchInvoke, EnterOnTheSelectedHitCopiesItsCodeWithCrLfAndBackslashes
 void AnswerInvokeDialog(const QString& aValue, Qt::Key aKey, QString* aStatus, int aAttempts = 500) {
     QTimer::singleShot(aAttempts == 500 ? 0 : 10, [=] {
         auto* dialog = qobject_cast<TfrmInvoke*>(QApplication::activeModalWidget());
-        if (!dialog || !QTest::qWaitForWindowActive(dialog)) {
+        // The program's active window, not just active as Qt reports a window whose parent window
+        // (the search window) is active: the dialog sets itself up when it is activated.
+        if (!dialog || QApplication::activeWindow() != dialog) {
             if (aAttempts > 0)
                 AnswerInvokeDialog(aValue, aKey, aStatus, aAttempts - 1);
             return;

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""End-to-end tests of the built quillet program in a real X server.
+"""End-to-end tests of the built quillet program in a real window system.
 
-Each run starts its own Xvfb and openbox on a free display, gives quillet a fresh temporary data
-folder, drives it with xdotool, reads the clipboard with xclip, and tears everything down again.
-Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing or the user's single-instance name is
-held by a copy outside the test).
+Each run starts its own session, gives quillet a fresh temporary data folder, drives it with the
+session's tools, and tears everything down again. Two kinds of session run the same scenarios:
+X11 (Xvfb and openbox on a free display, xdotool, xclip) and Wayland (a headless sway, wtype,
+wl-clipboard; wayland_session.py).
+Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing, the machine cannot run the session,
+or the user's single-instance name is held by a copy outside the test).
 
 Where the kernel allows it, the run moves into a network namespace of its own: Quillet's
 single-instance socket lives in the abstract namespace, which is per network namespace, so a
@@ -12,43 +14,23 @@ Quillet the developer is running cannot meet the one under test.
 """
 
 import argparse
+import glob
 import os
 import shutil
 import signal
 import stat
 import subprocess
 import sys
-import tempfile
 import time
 import traceback
 
-SKIP = 77
+from e2e_support import SKIP, Failure, Session, Skipped, check, missing_tools, wait_for
+from wayland_session import WaylandSession
+
 APP_ID = "Global\\37993432-8221-4DA8-B57F-3B9EA3254EBF"
 # The main window's title; main() puts the built program's version in.
 MAIN_TITLE = "Quillet (v?)"
-TOOLS = ["Xvfb", "openbox", "xdotool", "xclip", "xprop", "xmessage", "xwininfo"]
 NETNS_MARK = "QUILLET_E2E_OWN_NETNS"
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def wait_for(predicate, timeout, what, interval=0.02):
-    """Polls predicate until it returns something true; fails after timeout seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure("timed out waiting for " + what)
-        time.sleep(interval)
 
 
 def crlf(*lines):
@@ -64,17 +46,16 @@ def snippet_file(pairs):
     return ("\r\n".join(out) + "\r\n").encode("utf-8")
 
 
-class Session:
-    """One X server with a window manager, and the quillet processes started on it."""
+class X11Session(Session):
+    """One X server with a window manager (Xvfb and openbox), driven with xdotool; the clipboard is
+    read and set with xclip."""
+
+    TOOLS = ["Xvfb", "openbox", "xdotool", "xclip", "xprop", "xmessage", "xwininfo"]
 
     def __init__(self, quillet, slow):
-        self.quillet = quillet
-        self.slow = slow  # sanitizer builds start and react several times slower
-        self.tmp = tempfile.mkdtemp(prefix="quillet-e2e-")
-        self.processes = []
+        super().__init__(quillet, slow)
         self.xvfb = None
         self.display = None
-        self.env = None
 
     # -- X server and window manager
 
@@ -106,24 +87,13 @@ class Session:
         self.display = ":" + number.decode().strip()
 
     def start_session(self):
-        env = dict(os.environ)
-        for variable in ["WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS"]:
-            env.pop(variable, None)
+        env = self.base_env()
         env["DISPLAY"] = self.display
         env["QT_QPA_PLATFORM"] = "xcb"
-        for name in ["home", "config", "runtime", "cache"]:
-            os.makedirs(os.path.join(self.tmp, name), mode=0o700)
-        env["HOME"] = os.path.join(self.tmp, "home")
-        env["XDG_CONFIG_HOME"] = os.path.join(self.tmp, "config")
-        env["XDG_RUNTIME_DIR"] = os.path.join(self.tmp, "runtime")
-        env["XDG_CACHE_HOME"] = os.path.join(self.tmp, "cache")
-        env["XDG_DATA_HOME"] = self.data_home("data")
-        # No session bus: connecting fails at once instead of trying to start one.
-        env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.tmp, "no-session-bus")
         self.env = env
 
         self.spawn(["openbox", "--sm-disable"], log="openbox.log")
-        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]),
+        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]),
                  10, "openbox to manage the screen")
         self.wait_until_windows_are_managed()
 
@@ -144,64 +114,10 @@ class Session:
                 probe.wait()
         raise Failure("openbox never managed a window")
 
-    def stop(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.kill()
-            process.wait()
+    def stop_server(self):
         if self.xvfb:
             self.xvfb.kill()
             self.xvfb.wait()
-        shutil.rmtree(self.tmp, ignore_errors=True)
-
-    def spawn(self, command, log, env=None):
-        process = subprocess.Popen(command, env=env or self.env, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL,
-                                   stderr=open(os.path.join(self.tmp, log), "wb"))
-        self.processes.append(process)
-        return process
-
-    def x(self, command, input_bytes=None, check_result=False):
-        """Runs an X client tool and returns its standard output as text ('' on failure)."""
-        result = subprocess.run(command, env=self.env, input=input_bytes, capture_output=True, timeout=30)
-        if check_result and result.returncode != 0:
-            raise Failure("%s failed: %s" % (" ".join(command), result.stderr.decode(errors="replace")))
-        return result.stdout.decode(errors="replace") if result.returncode == 0 else ""
-
-    # -- quillet
-
-    def data_home(self, name):
-        path = os.path.join(self.tmp, name)
-        os.makedirs(os.path.join(path, "Quillet"), exist_ok=True)
-        return path
-
-    def write_library(self, content, data_home=None):
-        path = os.path.join(data_home or self.env["XDG_DATA_HOME"], "Quillet", "snippets.txt")
-        with open(path, "wb") as f:
-            f.write(content)
-        return path
-
-    def launch(self, data_home=None, log="quillet.log"):
-        env = dict(self.env)
-        if data_home:
-            env["XDG_DATA_HOME"] = data_home
-        return self.spawn([self.quillet], log=log, env=env)
-
-    def log(self, name="quillet.log"):
-        try:
-            with open(os.path.join(self.tmp, name), "rb") as f:
-                return f.read().decode(errors="replace")
-        except OSError:
-            return ""
-
-    def timeout(self, seconds):
-        return seconds * (4 if self.slow else 1)
-
-    def wait_exit(self, process, seconds, what):
-        try:
-            return process.wait(timeout=self.timeout(seconds))
-        except subprocess.TimeoutExpired:
-            raise Failure("timed out waiting for " + what)
 
     # -- windows and keys
 
@@ -210,42 +126,64 @@ class Session:
         if pid is not None:
             command += ["--pid", str(pid)]
         if title is not None:
-            command += ["--name", "^" + title.replace("(", "\\(").replace(")", "\\)").replace(".", "\\.") + "$"]
+            command += ["--name", "^" + title.replace("(", "\\(").replace(")", "\\)").replace(".", "\\.").replace("?", "\\?") + "$"]
         elif pid is None:
             command += ["--name", "."]
-        return [int(w) for w in self.x(command).split()]
+        return [int(w) for w in self.run(command).split()]
 
     def active_window(self):
-        out = self.x(["xdotool", "getactivewindow"]).strip()
+        out = self.run(["xdotool", "getactivewindow"]).strip()
         return int(out) if out else None
 
-    def wait_active(self, title, seconds=10):
-        def found():
-            active = self.active_window()
-            return active if active in self.windows(title) else None
-        try:
-            return wait_for(found, self.timeout(seconds), "an active window titled " + repr(title))
-        except Failure as failure:
-            raise Failure("%s; windows shown: %s" % (failure, self.describe_windows()))
+    def title(self, window):
+        return self.run(["xdotool", "getwindowname", str(window)]).strip()
 
     def describe_windows(self):
         active = self.active_window()
         shown = []
         for window in self.windows():
-            name = self.x(["xdotool", "getwindowname", str(window)]).strip()
+            name = self.run(["xdotool", "getwindowname", str(window)]).strip()
             shown.append("%s%r" % ("*" if window == active else "", name))
         return ", ".join(shown) or "none"
 
+    def client_height(self, window):
+        out = self.run(["xwininfo", "-id", str(window)])
+        for line in out.splitlines():
+            if line.strip().startswith("Height:"):
+                return int(line.split(":")[1])
+        raise Failure("no height for window %s" % window)
+
     def window_state(self, window):
-        return self.x(["xprop", "-id", str(window), "WM_STATE", "_NET_WM_STATE"])
+        return self.run(["xprop", "-id", str(window), "WM_STATE", "_NET_WM_STATE"])
+
+    def send_to_background(self, window):
+        self.run(["xdotool", "windowminimize", str(window)], check_result=True)
+        wait_for(lambda: "Iconic" in self.window_state(window), self.timeout(10), "the window to be minimised")
+
+    def wait_brought_forward(self, window):
+        wait_for(lambda: "Normal" in self.window_state(window), self.timeout(10), "the window to be restored")
+        wait_for(lambda: self.active_window() == window, self.timeout(10), "the window to be active")
+
+    def switch_away(self):
+        """Another program takes the keyboard."""
+        self.spawn(["xmessage", "-title", "quillet-e2e-elsewhere", "elsewhere"], log="elsewhere.log")
+        self.wait_active("quillet-e2e-elsewhere")
+
+    def switch_back(self, window):
+        self.run(["xdotool", "windowactivate", "--sync", str(window)], check_result=True)
+
+    def expect_over(self, dialog, window):
+        """The dialog names the window as the one it belongs to (WM_TRANSIENT_FOR)."""
+        said = self.run(["xprop", "-id", str(dialog), "WM_TRANSIENT_FOR"])
+        check(said.strip().endswith("0x%x" % window), "the dialog's WM_TRANSIENT_FOR is %r" % said)
 
     def type(self, text):
         # Non-ASCII characters are dropped at short key delays.
         delay = "80" if any(ord(c) > 127 for c in text) else "40"
-        self.x(["xdotool", "type", "--delay", delay, "--", text], check_result=True)
+        self.run(["xdotool", "type", "--delay", delay, "--", text], check_result=True)
 
     def key(self, *keys):
-        self.x(["xdotool", "key", "--delay", "40", "--"] + list(keys), check_result=True)
+        self.run(["xdotool", "key", "--delay", "40", "--"] + list(keys), check_result=True)
 
     def clipboard(self):
         """The clipboard's text as bytes, or None when nobody serves one."""
@@ -315,10 +253,12 @@ def expect_copied(s, process, expected, replacing=None):
 def open_greet_dialog(s):
     """Starts quillet on LIBRARY and invokes greet-template; returns the process and the dialog."""
     s.write_library(LIBRARY)
-    process, _ = start_main_window(s)
+    process, window = start_main_window(s)
     s.type("greet")
     s.key("Return")
-    return process, s.wait_active("Invoke Snippet - greet-template")
+    dialog = s.wait_active("Invoke Snippet - greet-template")
+    s.expect_over(dialog, window)
+    return process, dialog
 
 
 def expect_ended_leaving_clipboard(s, process, expected):
@@ -392,15 +332,12 @@ def scenario_switch_away_and_back(s):
     s.key("Tab")
     s.type("Bo")
     # Another program takes the focus, as when the user goes to copy a value, and gives it back.
-    other = s.spawn(["xmessage", "-title", "quillet-e2e-elsewhere", "elsewhere"], log="elsewhere.log")
-    s.wait_active("quillet-e2e-elsewhere")
-    s.x(["xdotool", "windowactivate", "--sync", str(dialog)], check_result=True)
+    s.switch_away()
+    s.switch_back(dialog)
     wait_for(lambda: s.active_window() == dialog, s.timeout(10), "the dialog to be active again")
     # Still on the second parameter, the caret after what was typed there.
     s.type("b")
     s.key("Return")
-    other.kill()
-    other.wait()
     expect_copied(s, process, crlf("Hello Ann,", "this is Bob. Bye, Ann!").encode("utf-8"))
 
 
@@ -452,8 +389,8 @@ def scenario_help_box(s):
 def scenario_second_launch(s):
     s.write_library(LIBRARY)
     first, window = start_main_window(s)
-    s.x(["xdotool", "windowminimize", str(window)], check_result=True)
-    wait_for(lambda: "Iconic" in s.window_state(window), s.timeout(10), "the window to be minimised")
+    # As when the user went on working elsewhere: the window is no longer in front and has no keys.
+    s.send_to_background(window)
 
     # The second copy gets a data folder with a corrupt file: had it loaded it, an error box would
     # show, and the file would be read.
@@ -463,14 +400,29 @@ def scenario_second_launch(s):
     code = s.wait_exit(second, 10, "the second launch to end")
     check(code == 0, "the second launch ended with %s; log:\n%s" % (code, s.log("second.log")))
 
-    wait_for(lambda: "Normal" in s.window_state(window), s.timeout(10), "the first window to be restored")
-    wait_for(lambda: s.active_window() == window, s.timeout(10), "the first window to be active")
+    s.wait_brought_forward(window)
     check(s.windows(pid=second.pid) == [], "the second launch left a window")
     check(s.windows(MAIN_TITLE) == [window], "windows titled Quillet: %r" % s.windows(MAIN_TITLE))
     check(s.windows("Quillet") == [], "a message box appeared")
     check(first.poll() is None, "the first copy ended")
     s.key("Escape")
     check(s.wait_exit(first, 10, "the first copy to end") == 0, "the first copy failed")
+
+
+def scenario_second_launch_over_dialog(s):
+    """The hotkey pressed again while the parameter dialog waits behind another program: the dialog
+    comes back with the keys, where the user left it."""
+    process, dialog = open_greet_dialog(s)
+    s.type("Ann")
+    s.send_to_background(dialog)
+    second = s.launch(log="second.log")
+    code = s.wait_exit(second, 10, "the second launch to end")
+    check(code == 0, "the second launch ended with %s; log:\n%s" % (code, s.log("second.log")))
+    s.wait_brought_forward(dialog)
+    s.key("Tab")
+    s.type("Bob")
+    s.key("Return")
+    expect_copied(s, process, crlf("Hello Ann,", "this is Bob. Bye, Ann!").encode("utf-8"))
 
 
 def scenario_killed_copy(s):
@@ -516,9 +468,7 @@ def scenario_second_launch_during_error_box(s):
     while time.monotonic() < deadline:
         shown = s.windows(pid=first.pid)
         check(shown == [box] and s.active_window() == box,
-              "while the error box was open the first copy showed %s, active: %r" % (
-                  [s.x(["xdotool", "getwindowname", str(w)]).strip() for w in shown],
-                  s.x(["xdotool", "getwindowname", str(s.active_window())]).strip()))
+              "while the error box was open the windows were %s" % s.describe_windows())
         time.sleep(0.05)
     s.key("ctrl+c")
     got = wait_for(s.clipboard, s.timeout(10), "the message text on the clipboard").decode("utf-8", "replace")
@@ -536,6 +486,7 @@ def scenario_pipe_as_library(s):
     # the single-instance name, so that every later launch ended silently.
     path = os.path.join(s.env["XDG_DATA_HOME"], "Quillet", "snippets.txt")
     os.mkfifo(path)
+    s.hand_over(path)
     process = s.launch()
     box = s.wait_active("Quillet")
     s.key("ctrl+c")
@@ -548,7 +499,7 @@ def scenario_pipe_as_library(s):
     s.wait_active(MAIN_TITLE)
     s.key("Escape")
     check(s.wait_exit(process, 10, "quillet to end") == 0, "quillet failed; log:\n" + s.log())
-    check(not instance_name_held(), "the single-instance name is still held")
+    check(not instance_name_held(s.user_id()), "the single-instance name is still held")
     check(stat.S_ISFIFO(os.lstat(path).st_mode), "the pipe was replaced")
 
 
@@ -612,14 +563,6 @@ def expect_library_on_disk(s, expected):
         raise Failure("the data file holds %r" % library_on_disk(s))
 
 
-def client_height(s, window):
-    out = s.x(["xwininfo", "-id", str(window)])
-    for line in out.splitlines():
-        if line.strip().startswith("Height:"):
-            return int(line.split(":")[1])
-    raise Failure("no height for window %s" % window)
-
-
 def scenario_manager_new_and_copy(s):
     process, main_window, manager = open_manager(s)
     s.key("alt+n")
@@ -664,17 +607,17 @@ def scenario_manager_rename_and_delete(s):
     s.key("Escape")
     wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
     # The window grows by one row per hit: the old names find nothing, the new one is there.
-    empty = client_height(s, main_window)
+    empty = s.client_height(main_window)
     s.type("=git-log-graph")
     time.sleep(0.3)
-    check(client_height(s, main_window) == empty, "the old name still finds a snippet")
+    check(s.client_height(main_window) == empty, "the old name still finds a snippet")
     s.key("ctrl+Return")
     s.type("=sql-count")
     time.sleep(0.3)
-    check(client_height(s, main_window) == empty, "the deleted snippet is still found")
+    check(s.client_height(main_window) == empty, "the deleted snippet is still found")
     s.key("ctrl+Return")
     s.type("=git-history")
-    wait_for(lambda: client_height(s, main_window) == empty + 15, s.timeout(10), "the renamed snippet as a hit")
+    wait_for(lambda: s.client_height(main_window) == empty + 15, s.timeout(10), "the renamed snippet as a hit")
     s.key("Return")
     expect_copied(s, process, b"git log --oneline --graph --decorate")
 
@@ -707,8 +650,9 @@ def scenario_about_repository_and_export(s):
     """About: a git working tree registered through the real folder picker; Export into it."""
     repo = os.path.join(s.tmp, "shared snippets")
     os.makedirs(repo)
+    s.hand_over(repo)
     git = ["git", "-c", "init.defaultBranch=main", "-c", "core.fsmonitor=false"]
-    subprocess.run(git + ["init", "-q", repo], check=True, env=s.env)
+    subprocess.run(s.command(git + ["init", "-q", repo]), check=True, env=s.env)
     process, main_window, manager = open_manager(s)
     s.key("alt+a")
     about = s.wait_active("About")
@@ -749,7 +693,8 @@ def scenario_about_repository_and_export(s):
     with open(os.path.join(repo, "team.txt"), "rb") as f:
         exported = f.read()
     check(exported == expected, "the export holds %r" % exported)
-    status = subprocess.run(git + ["status", "--porcelain"], cwd=repo, env=s.env, capture_output=True, check=True)
+    status = subprocess.run(s.command(git + ["status", "--porcelain"]), cwd=repo, env=s.env, capture_output=True,
+                            check=True)
     check(status.stdout == b"?? team.txt\n", "git status says %r" % status.stdout)
     wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
     s.key("Escape")
@@ -759,15 +704,134 @@ def scenario_about_repository_and_export(s):
     finish_hand_off(s, process)
 
 
+def write_import_file(s, pairs):
+    path = os.path.join(s.tmp, "colleague.txt")
+    with open(path, "wb") as f:
+        f.write(snippet_file(pairs))
+    return path
+
+
+def start_import(s, manager, path):
+    """Import from the manager: the chooser (nothing selected, so Tab goes straight to the file box),
+    then the preview, confirmed."""
+    s.key("alt+i")
+    s.wait_active("Select Snippet File for Import")
+    s.key("Tab")
+    s.type(path)
+    s.key("Return")
+    s.wait_active("Import Preview")
+    s.key("Return")
+
+
+def scenario_manager_import_rename(s):
+    """A colleague's file with one new snippet and one that conflicts; theirs is kept under a new name."""
+    path = write_import_file(s, [("py-main", crlf("if __name__ == '__main__':", "    main()")),
+                                 ("sql-count", "SELECT COUNT(1) FROM {{table}};")])
+    process, main_window, manager = open_manager(s)
+    start_import(s, manager, path)
+    s.wait_active("Merge Strategy")
+    s.key("Return")  # Prompt is checked
+    s.wait_active("Resolve Merge Conflict")
+    s.key("alt+n")  # Rename Theirs
+    s.key("Tab")
+    s.key("ctrl+a")
+    s.type("sql-count-one")
+    s.key("Return")
+    s.wait_active("Save Merge Results?")
+    s.key("Return")  # Yes
+    wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
+    expected = snippet_file([("c-print-path", PLAIN_CODE), ("git-log-graph", "git log --oneline --graph --decorate"),
+                             ("greet-template", TEMPLATE_CODE),
+                             ("py-main", crlf("if __name__ == '__main__':", "    main()")),
+                             ("sql-count", "SELECT COUNT(*) FROM {{table}};"),
+                             ("sql-count-one", "SELECT COUNT(1) FROM {{table}};")])
+    expect_library_on_disk(s, expected)
+    s.key("Escape")
+    wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
+    s.type("=sql-count-one")
+    s.key("Return")
+    s.wait_active("Invoke Snippet - sql-count-one")
+    s.type("users")
+    s.key("Return")
+    expect_copied(s, process, b"SELECT COUNT(1) FROM users;")
+
+
+def wait_active_named(s, part):
+    """The active window whose title contains `part` (for titles that a pattern cannot match, such as
+    KDiff3's with its dash)."""
+    def found():
+        active = s.active_window()
+        return active if active and part in s.title(active) else None
+    return wait_for(found, s.timeout(20), "an active window with %r in its title" % part)
+
+
+def scenario_manager_import_kdiff3(s):
+    """A conflict merged in the real KDiff3: its version B (theirs) taken, saved, KDiff3 quit."""
+    if not shutil.which("kdiff3"):
+        raise Skipped("kdiff3 is not installed (scripts/install-deps.sh installs it)")
+    if isinstance(s, WaylandSession):
+        # Debian's KDiff3 is a Qt 5 program: under Wayland it needs Qt 5's Wayland plugin, which the
+        # project does not install (Quillet's own windows are Qt 6).
+        raise Skipped("the real KDiff3 is driven in the X11 session")
+    temp = os.path.join(s.tmp, "tmp")
+    os.makedirs(temp)
+    s.env["TMPDIR"] = temp
+    theirs = crlf("SELECT COUNT(id)", "FROM {{table}};")
+    path = write_import_file(s, [("sql-count", theirs)])
+    process, main_window, manager = open_manager(s)
+    start_import(s, manager, path)
+    s.wait_active("Merge Strategy")
+    s.key("Return")  # Prompt
+    conflict = s.wait_active("Resolve Merge Conflict")
+    s.key("alt+3")  # Merge in KDiff3
+    wait_active_named(s, "Conflicts")  # KDiff3 says how many conflicts it could not solve
+    s.key("Return")
+    kdiff3 = wait_active_named(s, "Mine <-> Theirs")
+    # KDiff3 shows nothing to wait for between its keys; the merge file it saves is the sign.
+    def merged():
+        return glob.glob(os.path.join(temp, "*", "merged.txt"))
+    for attempt in range(10):
+        s.key("ctrl+2")  # the current conflict from B, Theirs
+        s.key("ctrl+s")
+        deadline = time.monotonic() + s.timeout(2)
+        while not merged() and s.active_window() == kdiff3 and time.monotonic() < deadline:
+            time.sleep(0.05)
+        if merged():
+            break
+        if s.active_window() != kdiff3:
+            s.key("Return")  # a box saying the merge is not complete yet
+            wait_for(lambda: s.active_window() == kdiff3, s.timeout(10), "KDiff3 to be active again")
+    check(merged(), "KDiff3 saved no merge; windows shown: %s" % s.describe_windows())
+    s.key("ctrl+q")
+    try:
+        wait_for(lambda: s.active_window() == conflict, s.timeout(20), "the conflict dialog to be active again")
+    except Failure as failure:
+        raise Failure("%s; windows shown: %s" % (failure, s.describe_windows()))
+    s.key("alt+o")
+    s.wait_active("Save Merge Results?")
+    s.key("Return")  # Yes
+    wait_for(lambda: s.active_window() == manager, s.timeout(10), "the manager to be active again")
+    expected = snippet_file([("c-print-path", PLAIN_CODE), ("git-log-graph", "git log --oneline --graph --decorate"),
+                             ("greet-template", TEMPLATE_CODE), ("sql-count", theirs)])
+    expect_library_on_disk(s, expected)
+    check(os.listdir(temp) == [], "left in the temporary folder: %r" % os.listdir(temp))
+    s.key("Escape")
+    wait_for(lambda: s.active_window() == main_window, s.timeout(10), "the search window to be active again")
+    s.key("Escape")
+    code = s.wait_exit(process, 10, "quillet to end")
+    check(code == 0, "exit code %s; log:\n%s" % (code, s.log()))
+
+
 SCENARIOS = {name[len("scenario_"):]: function for name, function in globals().items()
              if name.startswith("scenario_")}
 
 
 # ---------------------------------------------------------------- isolation and the run
 
-def instance_name_held():
-    """Whether a Quillet of this user holds the single-instance name (in this network namespace)."""
-    name = "@%s-%d" % (APP_ID, os.geteuid())
+def instance_name_held(user_id=None):
+    """Whether a Quillet of the user (this process's by default) holds the single-instance name (in
+    this network namespace)."""
+    name = "@%s-%d" % (APP_ID, os.geteuid() if user_id is None else user_id)
     try:
         with open("/proc/net/unix") as f:
             return any(line.rstrip().endswith(name) for line in f)
@@ -779,7 +843,7 @@ def enter_own_network_namespace():
     """Re-runs this script in a new network namespace when the kernel allows it."""
     if os.environ.get(NETNS_MARK) or not shutil.which("unshare"):
         return
-    unshare = ["unshare", "--net"] if os.geteuid() == 0 else ["unshare", "--user", "--map-root-user", "--net"]
+    unshare = ["unshare", "--net"] if os.geteuid() == 0 else ["unshare", "--user", "--map-current-user", "--net"]
     if subprocess.run(unshare + ["true"], capture_output=True).returncode != 0:
         return
     env = dict(os.environ)
@@ -787,19 +851,29 @@ def enter_own_network_namespace():
     os.execvpe(unshare[0], unshare + [sys.executable] + sys.argv, env)
 
 
+SESSIONS = {"x11": X11Session, "wayland": WaylandSession}
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--quillet", required=True)
     parser.add_argument("--scenario", required=True, choices=sorted(SCENARIOS))
+    parser.add_argument("--session", choices=sorted(SESSIONS), default="x11", help="the window system")
     parser.add_argument("--sanitized", action="store_true", help="the program was built with sanitizers")
     parser.add_argument("--app-version", required=True, help="the version text the program shows")
+    parser.add_argument("--qt-plugins", help="Qt's plugin folder, to tell whether a platform plugin is installed")
     args = parser.parse_args()
     global MAIN_TITLE
     MAIN_TITLE = "Quillet (v%s)" % args.app_version
 
-    missing = [tool for tool in TOOLS if not shutil.which(tool)]
+    kind = SESSIONS[args.session]
+    missing = missing_tools(kind.TOOLS)
     if missing:
         print("SKIPPED: missing tools: " + ", ".join(missing) + " (scripts/install-deps.sh installs them)")
+        return SKIP
+    reason = kind.unavailable(args.qt_plugins)
+    if reason:
+        print("SKIPPED: " + reason)
         return SKIP
     if not os.access(args.quillet, os.X_OK):
         print("FAILED: no program at " + args.quillet)
@@ -811,14 +885,17 @@ def main():
               "could be made; close it to run this test")
         return SKIP
 
-    session = Session(os.path.abspath(args.quillet), args.sanitized)
+    session = kind(os.path.abspath(args.quillet), args.sanitized)
     try:
         session.start()
         SCENARIOS[args.scenario](session)
-        print("PASSED: " + args.scenario)
+        print("PASSED: %s (%s)" % (args.scenario, args.session))
         return 0
+    except Skipped as reason:
+        print("SKIPPED: %s (%s)" % (reason, args.session))
+        return SKIP
     except Failure as failure:
-        print("FAILED: %s: %s" % (args.scenario, failure))
+        print("FAILED: %s (%s): %s" % (args.scenario, args.session, failure))
         for log in ["quillet.log", "second.log"]:
             text = session.log(log)
             if text:

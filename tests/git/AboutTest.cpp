@@ -36,12 +36,12 @@ TEST(GitEntryTest, SplitsAtTheFirstBarAndComparesNamesAndFoldersWithoutCase) {
     EXPECT_FALSE(ParseGitEntry(QStringLiteral("no bar"), name, folder));
     EXPECT_EQ(name + folder, QString());
 
-    const QStringList entries = {QStringLiteral("unparsable"), QStringLiteral("Ärger|/Work/Repo/")};
+    const QStringList entries = {QStringLiteral("unparsable"), QStringLiteral("Ärger|/Srv/Repo/")};
     EXPECT_TRUE(RepoNameTaken(entries, QStringLiteral("ärger")));
     EXPECT_FALSE(RepoNameTaken(entries, QStringLiteral("ärger ")));
     EXPECT_FALSE(RepoNameTaken(entries, QStringLiteral("unparsable")));
-    EXPECT_TRUE(RepoFolderRegistered(entries, QStringLiteral("/work/repo")));
-    EXPECT_FALSE(RepoFolderRegistered(entries, QStringLiteral("/work/repo2")));
+    EXPECT_TRUE(RepoFolderRegistered(entries, QStringLiteral("/srv/repo")));
+    EXPECT_FALSE(RepoFolderRegistered(entries, QStringLiteral("/srv/repo2")));
 }
 
 // Everything of the settings file but the repository section stays as it is, comments included.

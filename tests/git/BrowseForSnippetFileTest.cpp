@@ -74,8 +74,8 @@ TEST_F(ChooserRulesTest, BrowseRepoStartsInTheRepositoryOrTheCurrentFolder) {
     EXPECT_EQ(BrowseRepoStartFolder(true, Folder(), Current()), Folder());
     EXPECT_EQ(BrowseRepoStartFolder(true, File(), Current()), Folder());
     EXPECT_EQ(BrowseRepoStartFolder(true, fTop + QStringLiteral("/gone"), Current()), Current());
-    EXPECT_EQ(FolderWithSeparator(QStringLiteral(" /work/x ")), QStringLiteral("/work/x/"));
-    EXPECT_EQ(FolderWithSeparator(QStringLiteral("/work/x/")), QStringLiteral("/work/x/"));
+    EXPECT_EQ(FolderWithSeparator(QStringLiteral(" /srv/x ")), QStringLiteral("/srv/x/"));
+    EXPECT_EQ(FolderWithSeparator(QStringLiteral("/srv/x/")), QStringLiteral("/srv/x/"));
 }
 
 // ---------------------------------------------------------------- the dialog on real repositories

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,19 @@ TEST_P(CenterChildFormTest, CentresOverTheParentClampedToTheOrigin) {
     CenterChildForm(&parent, &child);
     EXPECT_EQ(child.pos(), c.Expected);
     EXPECT_FALSE(child.isVisible());
+}
+
+TEST(CenterChildForm, MakesTheOpenersWindowTheDialogsParentWindow) {
+    // Compositors that place windows themselves keep a dialog over its parent window; without one
+    // a tiling compositor gives the dialog a tile of the screen.
+    QWidget opener;
+    QWidget openerControl(&opener);
+    opener.winId();
+    QWidget dialog;
+    CenterChildForm(&openerControl, &dialog);
+    ASSERT_NE(dialog.windowHandle(), nullptr);
+    EXPECT_EQ(dialog.windowHandle()->transientParent(), opener.windowHandle());
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(

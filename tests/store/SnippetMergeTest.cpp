@@ -130,10 +130,12 @@ TEST_F(MergeFixture, RenameTargetsEnterAsAnsweredAndAreNormalisedOnSave) {
     fStore->MergeFromFile(Incoming(), msPrompt, prompt, fSkipped, fReplaced, fAdded);
     EXPECT_EQ(Names(*fStore).last(), QStringLiteral(" Uber-New "));
     ASSERT_TRUE(fStore->SaveToFile(Path(QStringLiteral("out.txt"))).Successful);
-    // Sorted by the name as held (the leading space first), written normalised.
+    // Written normalised and in the order of the names written; memory holds the same names now.
     EXPECT_EQ(
         ReadBytes(Path(QStringLiteral("out.txt"))),
-        QStringLiteral("uber-new\r\nt1`~~~t2\r\nfresh\r\nf\r\nother\r\no\r\nÜber\r\nm1`~~~m2\r\n").toUtf8());
+        QStringLiteral("fresh\r\nf\r\nother\r\no\r\nuber-new\r\nt1`~~~t2\r\nÜber\r\nm1`~~~m2\r\n").toUtf8());
+    EXPECT_EQ(Names(*fStore), (QStringList{"fresh", "other", "uber-new", "Über"}));
+    EXPECT_EQ(fStore->GetSnippet(QStringLiteral("Uber-new")).Code, QStringLiteral("t1\r\nt2"));
 }
 
 struct StrategyCase {
@@ -315,6 +317,31 @@ TEST_F(MergeFixture, PreviewOfACorruptFileNamesTheFileAndTouchesNoList) {
               QStringLiteral("Failed to load file (") + Incoming() + QStringLiteral(")."));
     EXPECT_EQ(incoming, QStringList{"stale"});
     EXPECT_TRUE(skipping.isEmpty() && adding.isEmpty() && conflicting.isEmpty());
+}
+
+// A name that comes twice in the file: the merge adds the first copy and then meets it again, so the
+// preview lists the second copy as skipped (same code) or as a conflict with the first one, exactly
+// as the merge then offers it.
+TEST_F(MergeFixture, PreviewShowsASecondCopyOfANameAsTheMergeTreatsIt) {
+    WriteBytes(Incoming(), QStringLiteral("dup\r\n1\r\nDUP \r\n2\r\nsame\r\nx\r\nSame\r\nx\r\n"
+                                          "\u00c4rger\r\na\r\n\u00e4rger\r\nb\r\nother\r\no\r\n")
+                               .toUtf8());
+    QStringList incoming, skipping, adding, conflicting;
+    ASSERT_TRUE(
+        fStore->GenerateImportPreview(Incoming(), incoming, skipping, adding, conflicting).Successful);
+    EXPECT_EQ(adding, (QStringList{"dup", "same", QStringLiteral("\u00c4rger")}));
+    EXPECT_EQ(skipping, (QStringList{"other", "same"}));
+    EXPECT_EQ(conflicting, (QStringList{"dup", QStringLiteral("\u00c4rger")}));
+
+    QStringList offered;
+    const TConflictPromptFunc prompt = [&](const QString&, const QString& aMineName, const QString&,
+                                           const QString&, const QString&) {
+        offered << aMineName;
+        return TPromptResult{prUseMine, {}, {}};
+    };
+    fStore->MergeFromFile(Incoming(), msPrompt, prompt, fSkipped, fReplaced, fAdded);
+    EXPECT_EQ(offered, conflicting);
+    EXPECT_EQ(fAdded, adding);
 }
 
 } // namespace
