@@ -30,7 +30,7 @@ bench: build
 # Start-up time and memory of the real program in a private X server (see bench/startup.py).
 bench-startup: build
 	python3 bench/startup.py --quillet build/src/quillet --floor build/bench/quillet_startup_floor \
-		--library-writer build/bench/quillet_bench_library
+		--library-writer build/bench/quillet_bench_library --keystroke-probe build/bench/quillet_keystroke_probe
 
 # Quillet on a demo library kept in the build folder; your own data folder is never touched. The
 # library is copied from examples/ only when missing, so your changes to it survive rebuilds.
