@@ -81,14 +81,15 @@ public:
     // is its lookup key, and padded tells that it may be read TSnippetTable::NAME_PADDING code units
     // past its end.
     template <class TVisit> void VisitKeys(const TSnippetTable& aSnippets, TVisit aVisit) const {
-        qsizetype next = 0;
-        const int count = aSnippets.Count();
-        for (int j = 0; j < count; ++j) {
-            if (next < fOwnKeyPositions.size() && fOwnKeyPositions.at(next) == j)
-                aVisit(j, QStringView(fOwnKeys.at(next++)), false);
-            else
-                aVisit(j, aSnippets.Name(j), true);
+        const auto visitName = [&aVisit](int j, QStringView aName) { aVisit(j, aName, true); };
+        int from = 0;
+        for (qsizetype k = 0; k < fOwnKeyPositions.size(); ++k) {
+            const int position = fOwnKeyPositions.at(k);
+            aSnippets.VisitNames(from, position, visitName);
+            aVisit(position, QStringView(fOwnKeys.at(k)), false);
+            from = position + 1;
         }
+        aSnippets.VisitNames(from, aSnippets.Count(), visitName);
     }
     // The keys without the fuzzy separators.
     const TPackedStrings& FuzzyKeys(const TSnippetTable& aSnippets);

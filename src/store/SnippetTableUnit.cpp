@@ -188,8 +188,30 @@ QString TSnippetTable::Code(int aPosition) const {
     const TEntry& entry = fEntries[size_t(aPosition)];
     if (entry.CodeSize == EDITED)
         return fEditedCodes.at(entry.CodeStart);
-    return DecodeLine(QByteArrayView(fCodeBytes.constData() + entry.CodeStart, qsizetype(entry.CodeSize)),
-                      fCodeEncoding);
+    return DecodeLine(CodeBytes(entry), fCodeEncoding);
+}
+
+void TSnippetTable::AppendCode(int aPosition, QString& aText) const {
+    const TEntry& entry = fEntries[size_t(aPosition)];
+    if (entry.CodeSize == EDITED) {
+        aText += fEditedCodes.at(entry.CodeStart);
+        return;
+    }
+    const qsizetype start = aText.size();
+    aText.resize(start + CodeUnitsAtMost(aPosition));
+    aText.truncate(start + DecodeLineTo(CodeBytes(entry), fCodeEncoding,
+                                        reinterpret_cast<char16_t*>(aText.data()) + start));
+}
+
+qsizetype TSnippetTable::CodeUnitsAtMost(int aPosition) const {
+    const TEntry& entry = fEntries[size_t(aPosition)];
+    if (entry.CodeSize == EDITED)
+        return fEditedCodes.at(entry.CodeStart).size();
+    return MaxLineUnits(CodeBytes(entry), fCodeEncoding);
+}
+
+QByteArrayView TSnippetTable::CodeBytes(const TEntry& aEntry) const {
+    return QByteArrayView(fCodeBytes.constData() + aEntry.CodeStart, qsizetype(aEntry.CodeSize));
 }
 
 void TSnippetTable::ThrowTooLarge() {

@@ -37,11 +37,22 @@ public:
         const TEntry& entry = fEntries[size_t(aPosition)];
         return QStringView(fNameText.constData() + entry.NameStart, qsizetype(entry.NameSize));
     }
+    // Calls aVisit(position, name) for the positions from aFrom to before aTo, in order.
+    template <class TVisit> void VisitNames(int aFrom, int aTo, TVisit&& aVisit) const {
+        const QChar* text = fNameText.constData();
+        const TEntry* entries = fEntries.data();
+        for (int j = aFrom; j < aTo; ++j)
+            aVisit(j, QStringView(text + entries[j].NameStart, qsizetype(entries[j].NameSize)));
+    }
     // Whether the name at aPosition was found to be its own lookup key when it was stored: plain, or
     // so judged when it was read.
     bool NameIsOwnKey(int aPosition) const { return fEntries[size_t(aPosition)].NameIsOwnKey; }
     // The code in stored form.
     QString Code(int aPosition) const;
+    // Appends the code in stored form to aText.
+    void AppendCode(int aPosition, QString& aText) const;
+    // The most code units the code in stored form can have.
+    qsizetype CodeUnitsAtMost(int aPosition) const;
 
     void Append(QStringView aName, const QString& aCode);
     void SetName(int aPosition, QStringView aName);
@@ -82,6 +93,8 @@ private:
     }
     [[noreturn]] static void ThrowTooLarge();
     TEntry NameEntry(TEntry aEntry, QStringView aName);
+    // The bytes of a code read from the file.
+    QByteArrayView CodeBytes(const TEntry& aEntry) const;
     // Puts the padding after the names in fNameText, which holds aSize units of names.
     void PadNames(qsizetype aSize);
     TEntry EditedCode(TEntry aEntry, const QString& aCode);

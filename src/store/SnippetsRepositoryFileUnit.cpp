@@ -97,32 +97,37 @@ TOperationResult TSnippetsRepository::SaveToFile(const QString& aFilename) {
             SetSnippetName(j, NormalizedSnippetName(fSnippets.Name(j).toString()));
     SortSnippets();
 
+    qsizetype size = 0;
+    for (int j = 0; j < Count(); ++j)
+        size += fSnippets.Name(j).size() + fSnippets.CodeUnitsAtMost(j) + 2 * CRLF.size();
     QString text;
-    QString previousName = QStringLiteral("<None>");
+    text.reserve(size);
     for (int j = 0; j < Count(); ++j) {
-        const QString name = NormalizedSnippetName(fSnippets.Name(j).toString());
-        const QString code = fSnippets.Code(j);
+        // Normalised above.
+        const QStringView name = fSnippets.Name(j);
+        text += name;
+        text += CRLF;
+        const qsizetype codeStart = text.size();
+        fSnippets.AppendCode(j, text);
         // Guards of the line structure: normalised names and stored code never hold a line break.
         if (name.contains(u'\r') || name.contains(u'\n')) {
+            const QString previousName = j > 0 ? fSnippets.Name(j - 1).toString() : QStringLiteral("<None>");
             result.ErrorMessage = QStringLiteral("Newline(s) detected in snippet name.  Index: ") +
                                   QString::number(j) + QStringLiteral("; Previous snippet name: (") +
-                                  previousName + QStringLiteral("); Codeline: (") + code +
+                                  previousName + QStringLiteral("); Codeline: (") + text.sliced(codeStart) +
                                   QStringLiteral(")");
             result.Successful = false;
             return result;
         }
-        if (code.contains(u'\r') || code.contains(u'\n')) {
+        if (const QStringView code = QStringView(text).sliced(codeStart);
+            code.contains(u'\r') || code.contains(u'\n')) {
             result.ErrorMessage = QStringLiteral("Newline(s) detected in snippet code.  Index: ") +
-                                  QString::number(j) + QStringLiteral("; Sippet name: (") + name +
-                                  QStringLiteral("); Codeline: (") + code + QStringLiteral(")");
+                                  QString::number(j) + QStringLiteral("; Sippet name: (") + name.toString() +
+                                  QStringLiteral("); Codeline: (") + code.toString() + QStringLiteral(")");
             result.Successful = false;
             return result;
         }
-        text += name;
         text += CRLF;
-        text += code;
-        text += CRLF;
-        previousName = name;
     }
     const TTextEncoding encoding = NewFileEncoding(text);
     // Written as it stands, a lone surrogate would come back as another character: refuse instead.
