@@ -91,6 +91,20 @@ public:
         }
         aSnippets.VisitNames(from, aSnippets.Count(), visitName);
     }
+    // VisitKeys for aPositions alone, which ascend.
+    template <class TVisit>
+    void VisitKeysAt(const std::vector<int>& aPositions, const TSnippetTable& aSnippets,
+                     TVisit aVisit) const {
+        qsizetype own = 0;
+        for (const int j : aPositions) {
+            while (own < fOwnKeyPositions.size() && fOwnKeyPositions.at(own) < j)
+                ++own;
+            if (own < fOwnKeyPositions.size() && fOwnKeyPositions.at(own) == j)
+                aVisit(j, QStringView(fOwnKeys.at(own)), false);
+            else
+                aVisit(j, aSnippets.Name(j), true);
+        }
+    }
     // The keys without the fuzzy separators.
     const TPackedStrings& FuzzyKeys(const TSnippetTable& aSnippets);
 

@@ -143,21 +143,38 @@ void TSnippetsRepository::Search(const QString& aText, QList<TSearchResult>& aMa
     if (mode == ST_FUZZY && fuzzySearchKey.isEmpty())
         return;
 
+    // A search that a longer query narrows down looks only at what the last one found when its key
+    // holds the last key so: a name that matches the longer key matches the shorter one.
+    const QString& key = mode == ST_FUZZY ? fuzzySearchKey : searchKey;
+    const bool narrowable = mode == ST_ANYWHERE || mode == ST_ANYWHEREEXPLICIT || mode == ST_FUZZY ||
+                            mode == ST_STARTSWITH || mode == ST_ENDSWITH;
+    const bool narrowed = narrowable && fLastSearch.Mode == mode &&
+                          (mode == ST_STARTSWITH ? key.startsWith(fLastSearch.Key)
+                           : mode == ST_ENDSWITH ? key.endsWith(fLastSearch.Key)
+                                                 : key.contains(fLastSearch.Key));
+    std::vector<int> found;
+
     // The keys are exactly the compare keys: each name trimmed and lower-cased. Each mode has a loop
     // of its own, its test inlined.
     const auto hit = [&](int j) {
+        if (narrowable)
+            found.push_back(j);
         // The cap is checked before appending, so one hit more than the cap comes back.
         if (aMatches.size() <= aMaxMatchesAllowed)
             aMatches.append(TSearchResult{j, fSnippets.Name(j).toString()});
         ++aMatchCount;
     };
     const auto visit = [&](auto aMatches) {
-        fIndex.VisitKeys(fSnippets, [&](int j, QStringView aCompareKey, bool aPadded) {
+        const auto test = [&](int j, QStringView aCompareKey, bool aPadded) {
             if (aMatches(aCompareKey, aPadded))
                 hit(j);
-        });
+        };
+        if (narrowed)
+            fIndex.VisitKeysAt(fLastSearch.Positions, fSnippets, test);
+        else
+            fIndex.VisitKeys(fSnippets, test);
     };
-    const TNeedle needle(mode == ST_FUZZY ? QStringView(fuzzySearchKey) : QStringView(searchKey));
+    const TNeedle needle(key);
     switch (mode) {
     case ST_STARTSWITH:
         visit([&](QStringView aKey, bool) { return aKey.startsWith(searchKey); });
@@ -170,9 +187,15 @@ void TSnippetsRepository::Search(const QString& aText, QList<TSearchResult>& aMa
         break;
     case ST_FUZZY: {
         const TPackedStrings& fuzzyKeys = fIndex.FuzzyKeys(fSnippets);
-        for (int j = 0; j < fuzzyKeys.Count(); ++j)
-            if (needle.In(fuzzyKeys.At(j), true))
-                hit(j);
+        if (narrowed) {
+            for (const int j : fLastSearch.Positions)
+                if (needle.In(fuzzyKeys.At(j), true))
+                    hit(j);
+        } else {
+            for (int j = 0; j < fuzzyKeys.Count(); ++j)
+                if (needle.In(fuzzyKeys.At(j), true))
+                    hit(j);
+        }
         break;
     }
     case ST_HUMPS: {
@@ -193,6 +216,10 @@ void TSnippetsRepository::Search(const QString& aText, QList<TSearchResult>& aMa
         visit([&](QStringView aKey, bool aPadded) { return needle.In(aKey, aPadded); });
         break;
     }
+    if (narrowable)
+        fLastSearch = TNarrowableSearch{mode, key, std::move(found)};
+    else
+        fLastSearch = TNarrowableSearch();
 }
 
 void TSnippetsRepository::Search(const QString& aText, QStringList& aMatches, int aMaxMatchesAllowed,

@@ -132,6 +132,7 @@ void TSnippetsRepository::SortSnippets() {
 void TSnippetsRepository::NamesChanged() {
     fNamesList.clear();
     fNamesListValid = false;
+    fLastSearch = TNarrowableSearch();
 }
 
 bool TSnippetsRepository::AddSnippet(const QString& aName, const QString& aCode, QString& aErrorMessage) {

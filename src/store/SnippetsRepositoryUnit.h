@@ -6,6 +6,7 @@
 #include "store/SnippetTableUnit.h"
 
 #include <memory>
+#include <vector>
 
 #include <QList>
 #include <QString>
@@ -130,4 +131,13 @@ private:
     // What GetAllSnippetNames hands out, made when first asked for after a change.
     QStringList fNamesList;
     bool fNamesListValid = false;
+    // The last search of a kind a longer query narrows down (it contains, starts or ends with the
+    // key), with every position it found: while no name changes, the next such search whose key
+    // holds this one in the same way looks at those positions alone.
+    struct TNarrowableSearch {
+        int Mode = -1;
+        QString Key;
+        std::vector<int> Positions;
+    };
+    TNarrowableSearch fLastSearch;
 };

@@ -96,30 +96,61 @@ protected:
             }
             if (aRandom.bounded(3) == 0)
                 query = query.toUpper();
-            for (const int limit : {50, 2, 0, -1}) {
-                QList<TSearchResult> expected;
-                int expectedCount = 0;
-                for (int j = 0; j < int(names.size()); ++j) {
-                    if (!ReferenceMatches(query, names.at(j)))
-                        continue;
-                    if (expected.size() <= limit)
-                        expected.append(TSearchResult{j, names.at(j)});
-                    ++expectedCount;
-                }
-                QList<TSearchResult> hits;
-                int count = -1;
-                aStore.Search(query, hits, limit, count);
-                ASSERT_EQ(count, expectedCount) << aWhat << " query " << query.toStdString();
-                ASSERT_EQ(hits.size(), expected.size()) << aWhat << " query " << query.toStdString();
-                for (qsizetype h = 0; h < hits.size(); ++h) {
-                    ASSERT_EQ(hits.at(h).Index, expected.at(h).Index)
-                        << aWhat << " query " << query.toStdString();
-                    ASSERT_EQ(hits.at(h).SnippetName, expected.at(h).SnippetName) << aWhat;
-                }
+            // As typed, a character at a time: each search may narrow down the one before.
+            for (qsizetype typed = aRandom.bounded(2) == 0 ? 1 : query.size(); typed <= query.size(); ++typed)
+                ExpectFinds(aStore, names, query.left(typed), aWhat);
+        }
+    }
+
+    void ExpectFinds(ISnippetsRepository& aStore, const QStringList& aNames, const QString& aQuery,
+                     const std::string& aWhat) {
+        for (const int limit : {50, 2, 0, -1}) {
+            QList<TSearchResult> expected;
+            int expectedCount = 0;
+            for (int j = 0; j < int(aNames.size()); ++j) {
+                if (!ReferenceMatches(aQuery, aNames.at(j)))
+                    continue;
+                if (expected.size() <= limit)
+                    expected.append(TSearchResult{j, aNames.at(j)});
+                ++expectedCount;
+            }
+            QList<TSearchResult> hits;
+            int count = -1;
+            aStore.Search(aQuery, hits, limit, count);
+            ASSERT_EQ(count, expectedCount) << aWhat << " query " << aQuery.toStdString();
+            ASSERT_EQ(hits.size(), expected.size()) << aWhat << " query " << aQuery.toStdString();
+            for (qsizetype h = 0; h < hits.size(); ++h) {
+                ASSERT_EQ(hits.at(h).Index, expected.at(h).Index)
+                    << aWhat << " query " << aQuery.toStdString();
+                ASSERT_EQ(hits.at(h).SnippetName, expected.at(h).SnippetName) << aWhat;
             }
         }
     }
 };
+
+// A longer query finds what a change since the last search brought in, and not what it took away.
+TEST_F(SearchComparisonTest, ALongerQueryFindsWhatChangedSinceTheShorterOne) {
+    auto store = StoreWith({"abc", "1", "abd", "2", "xyz", "3", "qab", "4"});
+    QString error;
+    QStringList hits;
+    int count = 0;
+    const auto expectHits = [&](const QString& aQuery, const QStringList& aExpected) {
+        store->Search(aQuery, hits, 50, count);
+        EXPECT_EQ(hits, aExpected) << aQuery.toStdString();
+    };
+    expectHits(QStringLiteral("ab"), {"abc", "abd", "qab"});
+    ASSERT_TRUE(store->AddSnippet(QStringLiteral("abx"), QStringLiteral("5"), error));
+    expectHits(QStringLiteral("abx"), {"abx"});
+    expectHits(QStringLiteral(">ab"), {"abc", "abd", "abx"});
+    ASSERT_TRUE(store->RenameSnippet(QStringLiteral("xyz"), QStringLiteral("abcd"), error));
+    expectHits(QStringLiteral(">abc"), {"abc", "abcd"});
+    expectHits(QStringLiteral("<x"), {"abx"});
+    ASSERT_TRUE(store->DeleteSnippet(QStringLiteral("qab"), error));
+    expectHits(QStringLiteral("<bx"), {"abx"});
+    expectHits(QStringLiteral("?zz"), {});
+    ASSERT_TRUE(store->RenameSnippet(QStringLiteral("abd"), QStringLiteral("zzz"), error));
+    expectHits(QStringLiteral("?zzz"), {"zzz"});
+}
 
 TEST_F(SearchComparisonTest, FindsWhatTheSearchSpeltOutFindsHoweverTheLibraryGrew) {
     const quint32 seed = QRandomGenerator::global()->generate();
