@@ -1,9 +1,14 @@
 #include "platform/InstanceListenerUnit.h"
 
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <functional>
+
 #include <QSocketNotifier>
 #include <QTimer>
+
+#ifndef Q_OS_LINUX
+#include <QLocalServer>
+#include <QLocalSocket>
+#endif
 
 #ifdef Q_OS_LINUX
 #include <cerrno>
@@ -14,6 +19,68 @@
 namespace {
 // How long accepting pauses after it failed.
 constexpr int ACCEPT_RETRY_MS = 100;
+
+#ifdef Q_OS_LINUX
+// One accepted connection, read by hand: a Qt local socket would pull the whole network module into
+// every start-up for this one line. Deletes itself once it has its line, the peer went away, it sent
+// too much or it stayed idle too long.
+class TInstanceConnection : public QObject {
+public:
+    TInstanceConnection(int aDescriptor, int aIdleTimeoutMs, QObject* aParent,
+                        std::function<void(const QByteArray&)> aLineReceived)
+        : QObject(aParent), fDescriptor(aDescriptor), fLineReceived(std::move(aLineReceived)),
+          fNotifier(aDescriptor, QSocketNotifier::Read) {
+        connect(&fNotifier, &QSocketNotifier::activated, this, &TInstanceConnection::ReadAvailable);
+        QTimer::singleShot(aIdleTimeoutMs, this, &TInstanceConnection::Finish);
+        ReadAvailable();
+    }
+    ~TInstanceConnection() override {
+        fNotifier.setEnabled(false);
+        ::close(fDescriptor);
+    }
+
+private:
+    void ReadAvailable() {
+        if (fFinished)
+            return;
+        char chunk[1024];
+        for (;;) {
+            const ssize_t received = ::read(fDescriptor, chunk, sizeof chunk);
+            if (received < 0 && errno == EINTR)
+                continue;
+            if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            if (received <= 0) {
+                Finish();
+                return;
+            }
+            fReceived.append(chunk, received);
+            const qsizetype end = fReceived.indexOf('\n');
+            if (end >= 0 || fReceived.size() > MAX_INSTANCE_REQUEST_LINE) {
+                Finish();
+                // A request is one line; whatever follows it is not read.
+                if (end >= 0)
+                    fLineReceived(fReceived.left(end + 1));
+                return;
+            }
+        }
+    }
+
+    void Finish() {
+        if (fFinished)
+            return;
+        fFinished = true;
+        fNotifier.setEnabled(false);
+        deleteLater();
+    }
+
+    int fDescriptor;
+    std::function<void(const QByteArray&)> fLineReceived;
+    QSocketNotifier fNotifier;
+    QByteArray fReceived;
+    bool fFinished = false;
+};
+#endif
 } // namespace
 
 TInstanceListener::TInstanceListener([[maybe_unused]] const QString& aChannelName, QObject* aParent)
@@ -37,7 +104,11 @@ TInstanceListener::~TInstanceListener() {
 }
 
 bool TInstanceListener::Listening() const {
-    return fNotifier || (fServer && fServer->isListening());
+#ifdef Q_OS_LINUX
+    return fNotifier != nullptr;
+#else
+    return fServer && fServer->isListening();
+#endif
 }
 
 void TInstanceListener::Close() {
@@ -48,8 +119,10 @@ void TInstanceListener::Close() {
         ::close(fDescriptor);
     fDescriptor = -1;
 #endif
+#ifndef Q_OS_LINUX
     if (fServer)
         fServer->close();
+#endif
     ReleaseInstanceChannel();
 }
 
@@ -76,13 +149,11 @@ void TInstanceListener::AcceptPending() {
             emit RequestRefused();
             continue;
         }
-        auto* socket = new QLocalSocket(this);
-        if (!socket->setSocketDescriptor(connection)) {
-            ::close(connection);
-            delete socket;
-            continue;
-        }
-        Serve(socket);
+        new TInstanceConnection(connection, fIdleTimeoutMs, this, [this](const QByteArray& aLine) {
+            TInstanceRequest request;
+            if (ParseInstanceRequest(aLine, request))
+                emit RequestReceived(request);
+        });
     }
 #else
     while (QLocalSocket* socket = fServer->nextPendingConnection()) {
@@ -97,6 +168,7 @@ void TInstanceListener::AcceptPending() {
 #endif
 }
 
+#ifndef Q_OS_LINUX
 void TInstanceListener::Serve(QLocalSocket* aSocket) {
     connect(aSocket, &QLocalSocket::disconnected, aSocket, &QObject::deleteLater);
     connect(aSocket, &QLocalSocket::readyRead, this, [this, aSocket] { ReadRequest(aSocket); });
@@ -123,3 +195,4 @@ void TInstanceListener::ReadRequest(QLocalSocket* aSocket) {
     if (ParseInstanceRequest(line, request))
         emit RequestReceived(request);
 }
+#endif

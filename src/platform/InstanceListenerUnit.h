@@ -33,13 +33,17 @@ signals:
 
 private:
     void AcceptPending();
+#ifndef Q_OS_LINUX
     void Serve(QLocalSocket* aSocket);
     void ReadRequest(QLocalSocket* aSocket);
+#endif
 
     int fIdleTimeoutMs = DEFAULT_IDLE_TIMEOUT_MS;
     // Linux: the claimed socket, accepted from by hand, since a Qt server closes itself for good at
     // the first failing accept. Elsewhere: a Qt server.
     int fDescriptor = -1;
     QSocketNotifier* fNotifier = nullptr;
+#ifndef Q_OS_LINUX
     QLocalServer* fServer = nullptr;
+#endif
 };
