@@ -103,7 +103,13 @@ void BM_Search(benchmark::State& aState) {
     aState.SetLabel(QUERIES[aState.range(1)]);
     QStringList matches;
     int count = 0;
+    // The same query again would only look at what it found the last time; a search in between that
+    // it does not narrow makes each timed one look at every name, as a first keystroke does.
+    const QString unrelated = QStringLiteral("\u00A7");
     for (auto _ : aState) {
+        aState.PauseTiming();
+        store->Search(unrelated, matches, 50, count);
+        aState.ResumeTiming();
         store->Search(query, matches, 50, count);
         benchmark::DoNotOptimize(count);
     }
