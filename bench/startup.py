@@ -6,8 +6,8 @@ the process is started to the moment the window manager makes the program's wind
 window, which is when it is shown and takes keys; the active-window changes are watched with
 `xprop -spy`, so no polling interval enters the figure. After each run Escape is sent and the
 program must end, which shows the window did take keys. At that moment the process's peak memory
-(VmHWM) and the CPU time its threads have used so far (from /proc/PID/task/*/schedstat, in
-nanoseconds) are read too: on a machine shared with other work the CPU time is the steadier figure.
+(VmHWM) and the CPU time it has used so far (its CPU-time clock, all threads) are read too: on a
+machine shared with other work the CPU time is the steadier figure.
 
 The candidates (the floor, and each quillet build on each library) are launched in turn, round after
 round, in a new random order each round, so that a disturbance of the machine falls on all of them
@@ -86,15 +86,9 @@ def peak_memory_kib(pid):
 
 
 def cpu_ms(pid):
-    """CPU time all threads of the process have used so far."""
-    total = 0
-    for task in os.listdir("/proc/%d/task" % pid):
-        try:
-            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
-                total += int(f.read().split()[0])
-        except OSError:
-            pass
-    return total / 1e6
+    """CPU time the process has used so far, threads that have ended included: its CPU-time clock,
+    which Linux numbers as ~pid << 3 | 2 (what clock_getcpuclockid gives)."""
+    return time.clock_gettime(((~pid) << 3) | 2) * 1000.0
 
 
 class Candidate:

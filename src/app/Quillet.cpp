@@ -1,3 +1,4 @@
+#include "app/LibraryLoadUnit.h"
 #include "app/QuilletApplicationUnit.h"
 #include "app/SingleInstanceUnit.h"
 #include "app/frmMainUnit.h"
@@ -22,15 +23,14 @@ const QString appName = QStringLiteral("Quillet");
 QString snippetsDatabaseFilename;
 std::shared_ptr<ISnippetsRepository> snippetsRepository;
 
-int Run(TQuilletApplication& aApplication) {
+int Run(TQuilletApplication& aApplication, TLibraryLoad& aLibrary) {
     TActivationServer activationServer(windowClassName, appId);
 
     auto mainForm = std::make_unique<TfrmMain>();
     QObject::connect(mainForm.get(), &TfrmMain::Closed, &aApplication, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 
-    snippetsDatabaseFilename = JoinPath(QuilletDataFolder(), QStringLiteral("snippets.txt"));
-    snippetsRepository = std::make_shared<TSnippetsRepository>(snippetsDatabaseFilename);
+    snippetsRepository = aLibrary.Take();
 
     mainForm->SetSnippetRepository(snippetsRepository);
     mainForm->SetAppName(appName);
@@ -64,6 +64,10 @@ int main(int argc, char** argv) {
             return 0;
     }
 
+    // Read while the display is opened and the window built; the window shows once it is loaded.
+    snippetsDatabaseFilename = JoinPath(QuilletDataFolder(), QStringLiteral("snippets.txt"));
+    TLibraryLoad library(snippetsDatabaseFilename);
+
     TQuilletApplication application(argc, argv);
     // The main window's Closed signal ends the run; message boxes shown before it or after it
     // must not.
@@ -73,7 +77,7 @@ int main(int argc, char** argv) {
 
     int exitCode = 1;
     try {
-        exitCode = Run(application);
+        exitCode = Run(application, library);
     } catch (const std::exception& e) {
         ShowStandardMessage(QString::fromUtf8(e.what()));
     } catch (...) {

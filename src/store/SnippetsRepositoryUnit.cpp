@@ -6,11 +6,22 @@
 #include "store/NameSortUnit.h"
 
 TSnippetsRepository::TSnippetsRepository(const QString& aFilename) : fFilename(aFilename) {
+    const QString loadError = LoadOnCreation();
+    if (!loadError.isEmpty())
+        ShowMessage(loadError);
+}
+
+TSnippetsRepository::TSnippetsRepository(const QString& aFilename, QString& aLoadError)
+    : fFilename(aFilename) {
+    aLoadError = LoadOnCreation();
+}
+
+QString TSnippetsRepository::LoadOnCreation() {
     // Only a path with nothing at all means a first run. A link that points nowhere is reported and
     // locks the store like any unreadable file, or the first save would create its target's folders
     // (on a drive that is not mounted, say).
     if (!PathIsTaken(fFilename))
-        return;
+        return QString();
     // A file that cannot even be read is as untrustworthy as a corrupt one: report it and lock,
     // rather than let the exception end the program before it starts.
     QString errorMessage;
@@ -20,10 +31,10 @@ TSnippetsRepository::TSnippetsRepository(const QString& aFilename) : fFilename(a
     } catch (const EQuilletException& e) {
         errorMessage = e.Message();
     }
-    if (!loaded) {
-        ShowMessage(QStringLiteral("Error loading data - ") + errorMessage);
-        Lock();
-    }
+    if (loaded)
+        return QString();
+    Lock();
+    return QStringLiteral("Error loading data - ") + errorMessage;
 }
 
 void TSnippetsRepository::Lock() {

@@ -71,6 +71,9 @@ public:
     // Loads aFilename when it exists. A file that fails to load is reported through ShowMessage
     // and locks the store, so that the damaged file is never overwritten.
     explicit TSnippetsRepository(const QString& aFilename);
+    // The same load, fit for a thread of its own: the report of a failure is left in aLoadError
+    // (empty when the file loaded or there is none) for the caller to show.
+    TSnippetsRepository(const QString& aFilename, QString& aLoadError);
 
     void Lock() override;
     QString LocationText() override;
@@ -104,6 +107,8 @@ public:
     TSnippet GetSnippetAt(int aIndex) override;
 
 private:
+    // Loads fFilename when it exists; the report of a failure, the store locked, or an empty text.
+    QString LoadOnCreation();
     static QString SerializeCode(const QString& aCode);
     static QString DeserializeCode(const QString& aCode);
     static bool IsNormalizedSnippetName(QStringView aName);
