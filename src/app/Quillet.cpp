@@ -8,6 +8,7 @@
 #include "platform/ApplicationEndUnit.h"
 #include "platform/ClipboardHandOffUnit.h"
 #include "platform/DataFolderUnit.h"
+#include "platform/FontConfigurationUnit.h"
 #include "platform/WindowActivationUnit.h"
 #include "store/SnippetsRepositoryUnit.h"
 
@@ -23,9 +24,10 @@ const QString appName = QStringLiteral("Quillet");
 QString snippetsDatabaseFilename;
 std::shared_ptr<ISnippetsRepository> snippetsRepository;
 
-int Run(TQuilletApplication& aApplication, TLibraryLoad& aLibrary) {
+int Run(TQuilletApplication& aApplication, TFontConfigurationLoad& aFonts, TLibraryLoad& aLibrary) {
     TActivationServer activationServer(windowClassName, appId);
 
+    aFonts.Wait();
     auto mainForm = std::make_unique<TfrmMain>();
     QObject::connect(mainForm.get(), &TfrmMain::Closed, &aApplication, &QCoreApplication::quit,
                      Qt::QueuedConnection);
@@ -64,7 +66,9 @@ int main(int argc, char** argv) {
             return 0;
     }
 
-    // Read while the display is opened and the window built; the window shows once it is loaded.
+    // Both read while the display is opened, the library also while the window is built; the window
+    // shows once it is loaded.
+    TFontConfigurationLoad fonts;
     snippetsDatabaseFilename = JoinPath(QuilletDataFolder(), QStringLiteral("snippets.txt"));
     TLibraryLoad library(snippetsDatabaseFilename);
 
@@ -77,7 +81,7 @@ int main(int argc, char** argv) {
 
     int exitCode = 1;
     try {
-        exitCode = Run(application, library);
+        exitCode = Run(application, fonts, library);
     } catch (const std::exception& e) {
         ShowStandardMessage(QString::fromUtf8(e.what()));
     } catch (...) {
