@@ -7,6 +7,7 @@
 #include "gui/StandardDialogsWidgets.h"
 #include "manager/frmSettingsUnit.h"
 #include "platform/ClipboardHandOffUnit.h"
+#include "platform/InputMethodUnit.h"
 #include "platform/WindowClassUnit.h"
 #include "template/InvocationUnit.h"
 #include "template/frmInvokeUnit.h"
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -136,6 +138,11 @@ bool TfrmMain::event(QEvent* aEvent) {
 void TfrmMain::FormActivate() {
     PlaceWindow();
     ArrangeForm();
+    if (!fInputMethodPrepared) {
+        fInputMethodPrepared = true;
+        // Once the window is up and the search box has the focus, in the time before the first key.
+        QTimer::singleShot(0, this, [] { PrepareInputMethod(); });
+    }
 }
 
 void TfrmMain::PlaceWindow() {

@@ -88,4 +88,5 @@ private:
     TShowSnippetManagerFunc fShowSnippetManager;
     bool fClosed = false;
     TFormActivation fActivation;
+    bool fInputMethodPrepared = false;
 };
