@@ -8,7 +8,6 @@
 #include "platform/ApplicationEndUnit.h"
 #include "platform/ClipboardHandOffUnit.h"
 #include "platform/DataFolderUnit.h"
-#include "platform/FontConfigurationUnit.h"
 #include "platform/WindowActivationUnit.h"
 #include "store/SnippetsRepositoryUnit.h"
 
@@ -24,10 +23,9 @@ const QString appName = QStringLiteral("Quillet");
 QString snippetsDatabaseFilename;
 std::shared_ptr<ISnippetsRepository> snippetsRepository;
 
-int Run(TQuilletApplication& aApplication, TFontConfigurationLoad& aFonts, TLibraryLoad& aLibrary) {
+int Run(TQuilletApplication& aApplication, TLibraryLoad& aLibrary) {
     TActivationServer activationServer(windowClassName, appId);
 
-    aFonts.Wait();
     auto mainForm = std::make_unique<TfrmMain>();
     QObject::connect(mainForm.get(), &TfrmMain::Closed, &aApplication, &QCoreApplication::quit,
                      Qt::QueuedConnection);
@@ -66,9 +64,7 @@ int main(int argc, char** argv) {
             return 0;
     }
 
-    // Both read while the display is opened, the library also while the window is built; the window
-    // shows once it is loaded.
-    TFontConfigurationLoad fonts;
+    // Read while the display is opened and the window built; the window shows once it is loaded.
     snippetsDatabaseFilename = JoinPath(QuilletDataFolder(), QStringLiteral("snippets.txt"));
     TLibraryLoad library(snippetsDatabaseFilename);
 
@@ -81,7 +77,7 @@ int main(int argc, char** argv) {
 
     int exitCode = 1;
     try {
-        exitCode = Run(application, fonts, library);
+        exitCode = Run(application, library);
     } catch (const std::exception& e) {
         ShowStandardMessage(QString::fromUtf8(e.what()));
     } catch (...) {
