@@ -1,6 +1,8 @@
 #include "store/NameSortUnit.h"
 
 #include <algorithm>
+#include <iterator>
+#include <thread>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -11,17 +13,16 @@
 
 namespace {
 
-// The names are sorted eight code units at a time: first by their first eight, then each group that
-// agrees on those by the next eight, and so on. Each step compares numbers only, and a name's
+// The names are sorted sixteen code units at a time: first by their first sixteen, then each group
+// that agrees on those by the next sixteen, and so on. Each step compares numbers only, and a name's
 // characters, which lie scattered in memory, are read once per step.
-constexpr qsizetype CHUNK_UNITS = 8;
+constexpr qsizetype CHUNK_UNITS = 16;
 
-// Eight code units of one name from Depth on, as two numbers, the first unit highest and missing
-// units as zero; Tail is how many units the name has from Depth on, counted up to one more than a
-// chunk holds.
+// Sixteen code units of one name from a depth on, as four numbers, the first unit highest and
+// missing units as zero; Tail is how many units the name has from that depth on, counted up to one
+// more than a chunk holds.
 struct TChunk {
-    quint64 High = 0;
-    quint64 Low = 0;
+    quint64 Units[4] = {};
     int Tail = 0;
     int Position = 0;
 };
@@ -34,23 +35,49 @@ quint64 FourUnits(QStringView aName, qsizetype aStart) {
 }
 
 void ReadChunk(TChunk& aChunk, QStringView aName, qsizetype aDepth) {
-    aChunk.High = FourUnits(aName, aDepth);
-    aChunk.Low = FourUnits(aName, aDepth + 4);
+    for (int i = 0; i < 4; ++i)
+        aChunk.Units[i] = FourUnits(aName, aDepth + 4 * i);
     aChunk.Tail = int(std::clamp<qsizetype>(aName.size() - aDepth, 0, CHUNK_UNITS + 1));
 }
 
 // Where the units agree, missing ones standing as zero, a name that ends within the chunk is a
 // prefix of the other (which goes on with zeros) and comes first.
 bool ChunkBefore(const TChunk& a, const TChunk& b) {
-    if (a.High != b.High)
-        return a.High < b.High;
-    if (a.Low != b.Low)
-        return a.Low < b.Low;
+    for (int i = 0; i < 4; ++i)
+        if (a.Units[i] != b.Units[i])
+            return a.Units[i] < b.Units[i];
     return a.Tail < b.Tail;
 }
 
+// ChunkBefore, names that agree on the chunk in the order of their positions: a total order, so
+// that a sort that is not stable gives what a stable one would.
+bool ChunkOrPositionBefore(const TChunk& a, const TChunk& b) {
+    for (int i = 0; i < 4; ++i)
+        if (a.Units[i] != b.Units[i])
+            return a.Units[i] < b.Units[i];
+    if (a.Tail != b.Tail)
+        return a.Tail < b.Tail;
+    return a.Position < b.Position;
+}
+
 bool SameChunk(const TChunk& a, const TChunk& b) {
-    return a.High == b.High && a.Low == b.Low && a.Tail == b.Tail;
+    return std::equal(std::begin(a.Units), std::end(a.Units), std::begin(b.Units)) && a.Tail == b.Tail;
+}
+
+// A large group is sorted in two halves side by side, on a second thread, then merged: a library
+// loaded out of order is sorted while the program waits for it.
+constexpr std::ptrdiff_t PARALLEL_SORT_MINIMUM = 16384;
+
+void SortChunks(std::vector<TChunk>::iterator aFirst, std::vector<TChunk>::iterator aLast) {
+    if (aLast - aFirst < PARALLEL_SORT_MINIMUM) {
+        std::sort(aFirst, aLast, ChunkOrPositionBefore);
+        return;
+    }
+    const auto middle = aFirst + (aLast - aFirst) / 2;
+    std::thread firstHalf([aFirst, middle] { std::sort(aFirst, middle, ChunkOrPositionBefore); });
+    std::sort(middle, aLast, ChunkOrPositionBefore);
+    firstHalf.join();
+    std::inplace_merge(aFirst, middle, aLast, ChunkOrPositionBefore);
 }
 
 struct TGroup {
@@ -100,8 +127,8 @@ std::vector<int> NameSortOrder(int aCount, const std::function<QStringView(int a
         chunks[std::size_t(i)].Position = i;
         ReadChunk(chunks[std::size_t(i)], aNameAt(i), 0);
     }
-    // A stable sort within a group keeps its names in the order they had, which is the order of
-    // their positions, so that equal names keep theirs.
+    // Within a group the names stand in the order of their positions, and names that agree keep
+    // that order, so that equal names keep theirs.
     std::vector<TGroup> groups{TGroup{0, chunks.size(), 0}};
     while (!groups.empty()) {
         const TGroup group = groups.back();
@@ -112,7 +139,7 @@ std::vector<int> NameSortOrder(int aCount, const std::function<QStringView(int a
             for (auto chunk = first; chunk != last; ++chunk)
                 ReadChunk(*chunk, aNameAt(chunk->Position), group.Depth);
         if (!std::is_sorted(first, last, ChunkBefore))
-            std::stable_sort(first, last, ChunkBefore);
+            SortChunks(first, last);
         for (auto run = first; run != last;) {
             const auto runEnd =
                 std::find_if(run + 1, last, [&run](const TChunk& c) { return !SameChunk(c, *run); });

@@ -23,10 +23,19 @@ const QStringList ALPHABET{QStringLiteral("a"),      QStringLiteral("A"), QStrin
                            QStringLiteral("\uFF21"), QStringLiteral("😀"), QString(QChar(u'\0'))};
 
 // Short names from ALPHABET, so that duplicates and prefixes of one another are frequent, after a
-// stem that is often one of a few of about eight units, where comparisons go past the first eight.
+// stem that is often one of a few of about eight or sixteen units, where the sort compares a group
+// of units at a time and goes on to the next.
 QStringList RandomNames(QRandomGenerator& aRandom, int aCount) {
-    const QStringList stems{QString(), QStringLiteral("abcdefg"), QStringLiteral("abcdefg") + QChar(u'\0'),
-                            QStringLiteral("abcdefgh"), QStringLiteral("abcdefghA")};
+    const QString sixteen = QStringLiteral("abcdefghijklmnop");
+    const QStringList stems{QString(),
+                            QStringLiteral("abcdefg"),
+                            QStringLiteral("abcdefg") + QChar(u'\0'),
+                            QStringLiteral("abcdefgh"),
+                            QStringLiteral("abcdefghA"),
+                            sixteen.left(15),
+                            sixteen.left(15) + QChar(u'\0'),
+                            sixteen,
+                            sixteen + QStringLiteral("A")};
     QStringList names;
     for (int i = 0; i < aCount; ++i) {
         QString name = aRandom.bounded(2) ? QString() : stems.at(aRandom.bounded(int(stems.size())));
@@ -78,6 +87,19 @@ TEST(NameSort, GivesTheInsertionSortsOrderOnRandomNames) {
     }
 }
 
+// A library large enough to be sorted in halves side by side: ties still keep the order of their
+// positions, as a stable sort of the positions by name (the insertion sort's order) has them.
+TEST(NameSort, ALargeLibraryGivesTheStableOrderOfItsPositions) {
+    QRandomGenerator random(20261213);
+    const QStringList names = RandomNames(random, 60000);
+    std::vector<int> expected(names.size());
+    std::iota(expected.begin(), expected.end(), 0);
+    std::stable_sort(expected.begin(), expected.end(), [&names](int a, int b) {
+        return QString::compare(names.at(a), names.at(b), Qt::CaseSensitive) < 0;
+    });
+    EXPECT_EQ(NameSortOrder(names), expected);
+}
+
 struct CostCase {
     const char* Label;
     // The names at positions 0 to aCount - 1.
@@ -121,7 +143,7 @@ TEST_P(NameSortCostTest, LooksAtEachNameAFewTimesOnly) {
     QStringList expected = names;
     std::stable_sort(expected.begin(), expected.end());
     EXPECT_EQ(sortedNames, expected);
-    // Once to find it out of order, once for its first eight units, once for each further eight.
+    // Once to find it out of order, once for its first sixteen units, once for each further sixteen.
     EXPECT_LE(looks, qint64(COUNT) * (1 + 1 + 2));
 }
 
