@@ -1,9 +1,9 @@
 #include "platform/ApplicationEndUnit.h"
 
+#include "platform/WindowSystemUnit.h"
+
 #include <cstdio>
 #include <cstdlib>
-
-#include <QGuiApplication>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUILLET_LEAK_CHECK 1
@@ -23,7 +23,7 @@
 // read, and the main thread for that thread. Seen in one run in ten to twenty on a busy machine,
 // with a bare Qt window too.
 void EndWhereTeardownCanHang(int aExitCode) {
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (!OnWayland())
         return;
 #ifdef QUILLET_LEAK_CHECK
     // The check a normal exit would run: everything still in use is reachable, so what it reports

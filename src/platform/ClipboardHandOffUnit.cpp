@@ -1,5 +1,7 @@
 #include "platform/ClipboardHandOffUnit.h"
 
+#include "platform/WindowSystemUnit.h"
+
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -15,14 +17,12 @@ bool ClipboardNeedsOwner() {
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
     return false;
 #else
-    const QString platform = QGuiApplication::platformName();
-    return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+    return OnX11() || OnWayland();
 #endif
 }
 
 void PutTextOnClipboard(const QString& aText, QWindow* aOwnerWindow) {
-    if (aOwnerWindow && aOwnerWindow->isVisible() &&
-        QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (aOwnerWindow && aOwnerWindow->isVisible() && OnWayland()) {
         const QDeadlineTimer deadline(FOCUS_RETURN_MS);
         while (!aOwnerWindow->isActive() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);

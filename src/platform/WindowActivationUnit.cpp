@@ -1,5 +1,7 @@
 #include "platform/WindowActivationUnit.h"
 
+#include "platform/WindowSystemUnit.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -134,8 +136,7 @@ void RequestWindowActivation(QWindow* aWindow, const QString& aToken) {
         return;
     // Qt 6.4 offers no call that takes a token: its Wayland plugin reads the variable when a
     // window asks for the keyboard, and removes it.
-    const bool showToken =
-        !aToken.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    const bool showToken = !aToken.isEmpty() && OnWayland();
     if (showToken)
         qputenv(TOKEN_VARIABLE, aToken.toUtf8());
     aWindow->requestActivate();
@@ -145,7 +146,7 @@ void RequestWindowActivation(QWindow* aWindow, const QString& aToken) {
 }
 
 void StopActivationOnFocusChange() {
-    if (!qGuiApp || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (!qGuiApp || !OnWayland())
         return;
     // The plugin's connection has the application object as its context.
     QObject::disconnect(qGuiApp, &QGuiApplication::focusObjectChanged, qGuiApp, nullptr);

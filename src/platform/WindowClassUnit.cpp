@@ -1,5 +1,7 @@
 #include "platform/WindowClassUnit.h"
 
+#include "platform/WindowSystemUnit.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -12,7 +14,7 @@
 void SetWindowClass(QWindow* aWindow, const QString& aInstanceName, const QString& aClassName) {
 #ifdef QUILLET_HAVE_XCB
     // Other platform plugins may answer for X11 too (the headless one does) without a connection.
-    if (!qGuiApp || !aWindow || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!qGuiApp || !aWindow || !OnX11())
         return;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection())

@@ -168,8 +168,8 @@ void TSnippetNameIndex::Append(const TSnippetTable& aSnippets) {
     if (fFuzzyKeysValid)
         fFuzzyKeys.Append(WithoutFuzzySeparators(Key(position, aSnippets)));
     if (fTablesValid) {
-        fFirstByKey.Add(position, [this, &aSnippets](int aPosition) { return Key(aPosition, aSnippets); });
-        fFirstByName.Add(position, [&aSnippets](int aPosition) { return aSnippets.Name(aPosition); });
+        fFirstByKey.Add(position, KeyAt(aSnippets));
+        fFirstByName.Add(position, NameAt(aSnippets));
     }
 }
 
@@ -226,19 +226,26 @@ const TPackedStrings& TSnippetNameIndex::FuzzyKeys(const TSnippetTable& aSnippet
 
 int TSnippetNameIndex::FirstWithKey(const QString& aKey, const TSnippetTable& aSnippets) {
     EnsureTables(aSnippets);
-    return fFirstByKey.Find(aKey, [this, &aSnippets](int aPosition) { return Key(aPosition, aSnippets); });
+    return fFirstByKey.Find(aKey, KeyAt(aSnippets));
 }
 
 bool TSnippetNameIndex::ContainsName(const QString& aName, const TSnippetTable& aSnippets) {
     EnsureTables(aSnippets);
-    return fFirstByName.Find(aName, [&aSnippets](int aPosition) { return aSnippets.Name(aPosition); }) >= 0;
+    return fFirstByName.Find(aName, NameAt(aSnippets)) >= 0;
+}
+
+TFirstPositionTable::TStringAt TSnippetNameIndex::KeyAt(const TSnippetTable& aSnippets) const {
+    return [this, &aSnippets](int aPosition) { return Key(aPosition, aSnippets); };
+}
+
+TFirstPositionTable::TStringAt TSnippetNameIndex::NameAt(const TSnippetTable& aSnippets) {
+    return [&aSnippets](int aPosition) { return aSnippets.Name(aPosition); };
 }
 
 void TSnippetNameIndex::EnsureTables(const TSnippetTable& aSnippets) {
     if (fTablesValid)
         return;
-    fFirstByKey.Build(aSnippets.Count(),
-                      [this, &aSnippets](int aPosition) { return Key(aPosition, aSnippets); });
-    fFirstByName.Build(aSnippets.Count(), [&aSnippets](int aPosition) { return aSnippets.Name(aPosition); });
+    fFirstByKey.Build(aSnippets.Count(), KeyAt(aSnippets));
+    fFirstByName.Build(aSnippets.Count(), NameAt(aSnippets));
     fTablesValid = true;
 }

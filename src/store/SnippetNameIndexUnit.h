@@ -122,6 +122,9 @@ private:
     qsizetype OwnKeyIndex(int aPosition) const;
     void EnsureTables(const TSnippetTable& aSnippets);
     void MarkStale();
+    // The strings the two hash tables hold positions of: the keys, and the names.
+    TFirstPositionTable::TStringAt KeyAt(const TSnippetTable& aSnippets) const;
+    static TFirstPositionTable::TStringAt NameAt(const TSnippetTable& aSnippets);
 
     // Characters beyond ASCII met in names: whether the locale lower-cases each to itself.
     QHash<char32_t, bool> fOwnLowerCase;

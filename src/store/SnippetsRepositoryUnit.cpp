@@ -141,8 +141,7 @@ void TSnippetsRepository::SortSnippets() {
 }
 
 void TSnippetsRepository::NamesChanged() {
-    fNamesList.clear();
-    fNamesListValid = false;
+    fNamesList.reset();
     fLastSearch = TNarrowableSearch();
 }
 
@@ -206,13 +205,13 @@ bool TSnippetsRepository::SnippetExists(const QString& aName) {
 }
 
 void TSnippetsRepository::GetAllSnippetNames(QStringList& aStrings) {
-    if (!fNamesListValid) {
-        fNamesList.reserve(Count());
+    if (!fNamesList) {
+        fNamesList.emplace();
+        fNamesList->reserve(Count());
         for (int j = 0; j < Count(); ++j)
-            fNamesList.append(fSnippets.Name(j).toString());
-        fNamesListValid = true;
+            fNamesList->append(fSnippets.Name(j).toString());
     }
-    aStrings = fNamesList;
+    aStrings = *fNamesList;
 }
 
 TSnippet TSnippetsRepository::GetSnippet(const QString& aSnippetName) {

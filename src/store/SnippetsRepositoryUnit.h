@@ -6,6 +6,7 @@
 #include "store/SnippetTableUnit.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QList>
@@ -134,8 +135,7 @@ private:
     QString fFilename;
     TSnippetNameIndex fIndex;
     // What GetAllSnippetNames hands out, made when first asked for after a change.
-    QStringList fNamesList;
-    bool fNamesListValid = false;
+    std::optional<QStringList> fNamesList;
     // The last search of a kind a longer query narrows down (it contains, starts or ends with the
     // key), with every position it found: while no name changes, the next such search whose key
     // holds this one in the same way looks at those positions alone.
