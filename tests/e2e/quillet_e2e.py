@@ -435,19 +435,25 @@ def scenario_killed_copy(s):
     check(s.wait_exit(second, 10, "the new copy to end") == 0, "the new copy failed")
 
 
+def dismiss_start_up_error(s, box, expected):
+    """Copies the text of the start-up error box (every box copies with Ctrl+C), checks it holds
+    expected, closes the box and waits for the main window, which shows only then."""
+    s.key("ctrl+c")
+    got = wait_for(s.clipboard, s.timeout(10), "the message text on the clipboard").decode("utf-8", "replace")
+    check(expected in got, "the message box said %r" % got)
+    s.set_clipboard("taken over")  # or quillet would stay to serve the copied message at the end
+    s.key("Return")
+    wait_for(lambda: box not in s.windows("Quillet"), s.timeout(10), "the message box to close")
+    s.wait_active(MAIN_TITLE)
+
+
 def scenario_corrupt_file(s):
     content = snippet_file([("a", "1")]) + b"dangling name\r\n"
     path = s.write_library(content)
     process = s.launch()
     box = s.wait_active("Quillet")
     check(s.windows(MAIN_TITLE) == [], "the main window showed before the message")
-    s.key("ctrl+c")  # a message box copies its text
-    got = wait_for(s.clipboard, s.timeout(10), "the message text on the clipboard").decode("utf-8", "replace")
-    check("\nError loading data - File is corrupt - invalid line count.\n" in got, "the message box said %r" % got)
-    s.set_clipboard("taken over")  # or quillet would stay to serve the copied message at the end
-    s.key("Return")
-    wait_for(lambda: box not in s.windows("Quillet"), s.timeout(10), "the message box to close")
-    s.wait_active(MAIN_TITLE)
+    dismiss_start_up_error(s, box, "\nError loading data - File is corrupt - invalid line count.\n")
     s.type("a")
     s.key("Escape")
     check(s.wait_exit(process, 10, "quillet to end") == 0, "quillet failed; log:\n" + s.log())
@@ -470,13 +476,7 @@ def scenario_second_launch_during_error_box(s):
         check(shown == [box] and s.active_window() == box,
               "while the error box was open the windows were %s" % s.describe_windows())
         time.sleep(0.05)
-    s.key("ctrl+c")
-    got = wait_for(s.clipboard, s.timeout(10), "the message text on the clipboard").decode("utf-8", "replace")
-    check("\nError loading data - File is corrupt - invalid line count.\n" in got, "the message box said %r" % got)
-    s.set_clipboard("taken over")
-    s.key("Return")
-    wait_for(lambda: box not in s.windows("Quillet"), s.timeout(10), "the message box to close")
-    s.wait_active(MAIN_TITLE)
+    dismiss_start_up_error(s, box, "\nError loading data - File is corrupt - invalid line count.\n")
     s.key("Escape")
     check(s.wait_exit(first, 10, "the first copy to end") == 0, "the first copy failed; log:\n" + s.log())
 
@@ -489,14 +489,8 @@ def scenario_pipe_as_library(s):
     s.hand_over(path)
     process = s.launch()
     box = s.wait_active("Quillet")
-    s.key("ctrl+c")
-    got = wait_for(s.clipboard, s.timeout(10), "the message text on the clipboard").decode("utf-8", "replace")
-    expected = "\nError loading data - Cannot open file (%s) - it is a named pipe, not a regular file\n" % path
-    check(expected in got, "the message box said %r" % got)
-    s.set_clipboard("taken over")
-    s.key("Return")
-    wait_for(lambda: box not in s.windows("Quillet"), s.timeout(10), "the message box to close")
-    s.wait_active(MAIN_TITLE)
+    dismiss_start_up_error(
+        s, box, "\nError loading data - Cannot open file (%s) - it is a named pipe, not a regular file\n" % path)
     s.key("Escape")
     check(s.wait_exit(process, 10, "quillet to end") == 0, "quillet failed; log:\n" + s.log())
     check(not instance_name_held(s.user_id()), "the single-instance name is still held")
