@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -31,6 +32,8 @@ void AdviseLargePages([[maybe_unused]] void* aStart, [[maybe_unused]] qsizetype 
         ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #endif
 }
+
+constexpr std::size_t PARALLEL_COPY_MINIMUM = 16384;
 
 constexpr qsizetype NAME_SIZE_LIMIT = qsizetype(1) << 31;
 
@@ -286,27 +289,43 @@ void TSnippetTable::Remove(int aPosition) {
 void TSnippetTable::Reorder(const std::vector<int>& aOrder) {
     if (aOrder.empty())
         return;
+    std::vector<TEntry> entries(fEntries.size());
     qsizetype size = 0;
-    for (const TEntry& entry : fEntries)
-        size += entry.NameSize;
-    QString nameText;
-    nameText.reserve(size + NAME_PADDING);
-    QStringList editedCodes;
-    std::vector<TEntry> entries;
-    entries.reserve(fEntries.size());
-    for (const int position : aOrder) {
-        TEntry entry = fEntries[size_t(position)];
-        entry.NameStart = quint32(nameText.size());
-        nameText.append(Name(position));
-        if (entry.CodeSize == EDITED) {
-            entry.CodeStart = quint32(editedCodes.size());
-            editedCodes.append(fEditedCodes.at(fEntries[size_t(position)].CodeStart));
-        }
-        entries.push_back(entry);
+    for (std::size_t i = 0; i < aOrder.size(); ++i) {
+        entries[i] = fEntries[size_t(aOrder[i])];
+        entries[i].NameStart = Offset(size);
+        size += entries[i].NameSize;
+    }
+    QString nameText(size + NAME_PADDING, Qt::Uninitialized);
+    AdviseLargePages(nameText.data(), nameText.size() * qsizetype(sizeof(QChar)));
+    const auto copyNames = [this, &aOrder, &entries, &nameText](std::size_t aFrom, std::size_t aTo) {
+        QChar* out = nameText.data();
+        const QChar* in = fNameText.constData();
+        for (std::size_t i = aFrom; i < aTo; ++i)
+            std::memcpy(out + entries[i].NameStart, in + fEntries[size_t(aOrder[i])].NameStart,
+                        entries[i].NameSize * sizeof(QChar));
+    };
+    // A library read out of order is laid out anew while the program waits for it: a large one on
+    // two threads, each writing its own half of the names.
+    const std::size_t count = entries.size();
+    if (count >= PARALLEL_COPY_MINIMUM) {
+        std::thread firstHalf(copyNames, 0, count / 2);
+        copyNames(count / 2, count);
+        firstHalf.join();
+    } else {
+        copyNames(0, count);
+    }
+    if (!fEditedCodes.isEmpty()) {
+        QStringList editedCodes;
+        for (TEntry& entry : entries)
+            if (entry.CodeSize == EDITED) {
+                editedCodes.append(fEditedCodes.at(entry.CodeStart));
+                entry.CodeStart = quint32(editedCodes.size() - 1);
+            }
+        fEditedCodes = std::move(editedCodes);
     }
     fNameText = std::move(nameText);
-    PadNames(fNameText.size());
-    fEditedCodes = std::move(editedCodes);
+    PadNames(size);
     fEntries = std::move(entries);
 }
 

@@ -87,17 +87,22 @@ TEST(NameSort, GivesTheInsertionSortsOrderOnRandomNames) {
     }
 }
 
+// The positions of aNames as a stable sort by name orders them.
+std::vector<int> StableNameOrder(const QStringList& aNames) {
+    std::vector<int> positions(aNames.size());
+    std::iota(positions.begin(), positions.end(), 0);
+    std::stable_sort(positions.begin(), positions.end(), [&aNames](int a, int b) {
+        return QString::compare(aNames.at(a), aNames.at(b), Qt::CaseSensitive) < 0;
+    });
+    return positions;
+}
+
 // A library large enough to be sorted in halves side by side: ties still keep the order of their
 // positions, as a stable sort of the positions by name (the insertion sort's order) has them.
 TEST(NameSort, ALargeLibraryGivesTheStableOrderOfItsPositions) {
     QRandomGenerator random(20261213);
     const QStringList names = RandomNames(random, 60000);
-    std::vector<int> expected(names.size());
-    std::iota(expected.begin(), expected.end(), 0);
-    std::stable_sort(expected.begin(), expected.end(), [&names](int a, int b) {
-        return QString::compare(names.at(a), names.at(b), Qt::CaseSensitive) < 0;
-    });
-    EXPECT_EQ(NameSortOrder(names), expected);
+    EXPECT_EQ(NameSortOrder(names), StableNameOrder(names));
 }
 
 struct CostCase {
@@ -159,13 +164,37 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  false}));
 
-using NameSortStoreTest = StoreFixture;
+// The order a stable sort of the positions by name gives, which is the insertion sort's (shown above)
+// and takes n log n where a large library would take the insertion sort minutes.
+void StableSortByName(QStringList& aNames, QStringList& aCodes) {
+    QStringList names;
+    QStringList codes;
+    for (const int position : StableNameOrder(aNames)) {
+        names.append(aNames.at(position));
+        codes.append(aCodes.at(position));
+    }
+    aNames = names;
+    aCodes = codes;
+}
+
+struct UnsortedFileCase {
+    const char* Label;
+    int Count;
+    void (*Reference)(QStringList& aNames, QStringList& aCodes);
+};
+
+void PrintTo(const UnsortedFileCase& c, std::ostream* os) {
+    *os << c.Label;
+}
+
+class NameSortStoreTest : public StoreFixture, public ::testing::WithParamInterface<UnsortedFileCase> {};
 
 // A hand-made file in random order: names that normalise alike, in other letter case, keep the order
-// they had in the file, as the insertion sort kept them, and lookups follow.
-TEST_F(NameSortStoreTest, AnUnsortedFileLoadsInTheInsertionSortsOrder) {
+// they had in the file, as the insertion sort kept them, and lookups follow. A large library is laid
+// out anew in parts side by side, each code staying with its name.
+TEST_P(NameSortStoreTest, AnUnsortedFileLoadsInTheInsertionSortsOrder) {
     QRandomGenerator random(7);
-    const QStringList names = RandomNames(random, 3000);
+    const QStringList names = RandomNames(random, GetParam().Count);
     QString text;
     for (qsizetype i = 0; i < names.size(); ++i)
         text += names.at(i) + QStringLiteral("\r\n") + QString::number(i) + QStringLiteral("\r\n");
@@ -180,7 +209,7 @@ TEST_F(NameSortStoreTest, AnUnsortedFileLoadsInTheInsertionSortsOrder) {
         expectedNames.append(normalised);
     }
     QStringList expectedCodes = PositionCodes(names.size());
-    InsertionSortByName(expectedNames, expectedCodes);
+    GetParam().Reference(expectedNames, expectedCodes);
 
     auto store = NewStore();
     ASSERT_TRUE(fMessages.Messages().isEmpty());
@@ -196,5 +225,9 @@ TEST_F(NameSortStoreTest, AnUnsortedFileLoadsInTheInsertionSortsOrder) {
     ASSERT_GE(first, 0);
     EXPECT_EQ(store->GetSnippet(QStringLiteral("AB")).Code, expectedCodes.at(first));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, NameSortStoreTest,
+                         ::testing::Values(UnsortedFileCase{"Small", 3000, InsertionSortByName},
+                                           UnsortedFileCase{"Large", 40000, StableSortByName}));
 
 } // namespace
