@@ -141,7 +141,10 @@ void TfrmMain::FormActivate() {
     if (!fInputMethodPrepared) {
         fInputMethodPrepared = true;
         // Once the window is up and the search box has the focus, in the time before the first key.
-        QTimer::singleShot(0, this, [] { PrepareInputMethod(); });
+        QTimer::singleShot(0, this, [this] {
+            PrepareInputMethod();
+            fPreparedInvokeDialog = PrepareInvokeDialog();
+        });
     }
 }
 
@@ -373,10 +376,11 @@ void TfrmMain::InvokeSnippet(int aRow) {
     TInvocation invocation;
     invocation.LoadSnippet(snippet);
     if (!invocation.Parameters().isEmpty()) {
-        TfrmInvoke dialog;
-        dialog.SetInvocation(&invocation);
-        CenterChildForm(this, &dialog);
-        if (dialog.exec() == QDialog::Accepted)
+        const std::unique_ptr<TfrmInvoke> dialog =
+            fPreparedInvokeDialog ? std::move(fPreparedInvokeDialog) : std::make_unique<TfrmInvoke>();
+        dialog->SetInvocation(&invocation);
+        CenterChildForm(this, dialog.get());
+        if (dialog->exec() == QDialog::Accepted)
             PutTextOnClipboard(invocation.RenderToString(), windowHandle());
     } else {
         PutTextOnClipboard(snippet.Code, windowHandle());

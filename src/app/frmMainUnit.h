@@ -14,6 +14,7 @@ class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class TfrmInvoke;
 
 // The quick search window: the program's main window. The user types a query, picks a hit with the
 // arrow keys and Enter; the snippet's text (rendered, when it has parameters) goes to the clipboard
@@ -89,4 +90,6 @@ private:
     bool fClosed = false;
     TFormActivation fActivation;
     bool fInputMethodPrepared = false;
+    // Built while the window waits for the first key, for the first snippet with parameters.
+    std::unique_ptr<TfrmInvoke> fPreparedInvokeDialog;
 };

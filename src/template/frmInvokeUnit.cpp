@@ -234,3 +234,10 @@ bool TfrmInvoke::editValueKeyPress(QChar aKey) {
     ShowStandardMessage(QStringLiteral("TAB"), this);
     return true;
 }
+
+std::unique_ptr<TfrmInvoke> PrepareInvokeDialog() {
+    auto dialog = std::make_unique<TfrmInvoke>();
+    dialog->ensurePolished();
+    dialog->layout()->activate();
+    return dialog;
+}

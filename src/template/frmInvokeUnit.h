@@ -2,6 +2,8 @@
 
 #include "gui/FormHelpersUnit.h"
 
+#include <memory>
+
 #include <QDialog>
 #include <QStringList>
 
@@ -58,3 +60,7 @@ private:
     QStringList fPreviewLines; // the lines of the last render, as the preview shows them
     TFormActivation fActivation;
 };
+
+// A dialog built and laid out ahead, while the window waits for the user: Enter then only shows it,
+// and what the toolkit prepares once per program (styles, fonts, text layout) is ready too.
+std::unique_ptr<TfrmInvoke> PrepareInvokeDialog();

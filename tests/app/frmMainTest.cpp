@@ -298,31 +298,55 @@ TEST(QuickSearchInvoke, EnterOnTheSelectedHitCopiesItsCodeWithCrLfAndBackslashes
 
 // Drives the invoke dialog once it is up: types aValue into the first parameter, then presses aKey.
 // Looks again a little later while the dialog is not there yet, so that a test never hangs in it.
-void AnswerInvokeDialog(const QString& aValue, Qt::Key aKey, QString* aStatus, int aAttempts = 500) {
+void AnswerInvokeDialog(const QString& aValue, Qt::Key aKey, QString* aStatus, TfrmInvoke** aShown = nullptr,
+                        int aAttempts = 500) {
     QTimer::singleShot(aAttempts == 500 ? 0 : 10, [=] {
         auto* dialog = qobject_cast<TfrmInvoke*>(QApplication::activeModalWidget());
         // The program's active window, not just active as Qt reports a window whose parent window
         // (the search window) is active: the dialog sets itself up when it is activated.
         if (!dialog || QApplication::activeWindow() != dialog) {
             if (aAttempts > 0)
-                AnswerInvokeDialog(aValue, aKey, aStatus, aAttempts - 1);
+                AnswerInvokeDialog(aValue, aKey, aStatus, aShown, aAttempts - 1);
             return;
         }
+        if (aShown)
+            *aShown = dialog;
         *aStatus = dialog->lblStatus->text();
         QTest::keyClicks(dialog->editValue, aValue);
         QTest::keyClick(dialog->editValue, aKey);
     });
 }
 
+// The parameter dialog that the window has built ahead, if any.
+TfrmInvoke* PreparedInvokeDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<TfrmInvoke*>(widget); dialog && !dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+// The window builds the parameter dialog while it waits for the first key, and Enter shows that
+// one; keys typed before it is built get one built then. Either way the parameters are asked for.
 TEST(QuickSearchInvoke, ParametersAreAskedForAndTheRenderedTextIsCopied) {
-    QuickSearchFixture f(LIBRARY);
-    QString status;
-    f.Type(QStringLiteral("beta"));
-    AnswerInvokeDialog(QStringLiteral("Ann"), Qt::Key_Return, &status);
-    QTest::keyClick(f.Form.txtSearchText, Qt::Key_Return);
-    EXPECT_EQ(status, QStringLiteral("(1 of 2): name"));
-    EXPECT_FALSE(f.Form.isVisible());
-    EXPECT_EQ(QuickSearchFixture::Clipboard(), QStringLiteral("Hello Ann, Ann!"));
+    for (const bool waited : {false, true}) {
+        SCOPED_TRACE(waited ? "typed after the window waited" : "typed at once");
+        QuickSearchFixture f(LIBRARY);
+        if (waited)
+            QCoreApplication::processEvents();
+        TfrmInvoke* const prepared = PreparedInvokeDialog();
+        EXPECT_EQ(prepared != nullptr, waited);
+        QString status;
+        TfrmInvoke* shown = nullptr;
+        f.Type(QStringLiteral("beta"));
+        AnswerInvokeDialog(QStringLiteral("Ann"), Qt::Key_Return, &status, &shown);
+        QTest::keyClick(f.Form.txtSearchText, Qt::Key_Return);
+        EXPECT_EQ(status, QStringLiteral("(1 of 2): name"));
+        if (prepared) {
+            EXPECT_EQ(shown, prepared);
+        }
+        EXPECT_FALSE(f.Form.isVisible());
+        EXPECT_EQ(QuickSearchFixture::Clipboard(), QStringLiteral("Hello Ann, Ann!"));
+    }
 }
 
 TEST(QuickSearchInvoke, CancellingTheDialogLeavesTheClipboardAndStillCloses) {
