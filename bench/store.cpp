@@ -119,6 +119,39 @@ BENCHMARK(BM_Search)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2, 3, 4, 5, 6}})
     ->Unit(benchmark::kMicrosecond);
 
+// A first keystroke's search, one character, with the quick search readied in the time the window
+// waits for the user (1) or not (0); and what readying it costs.
+void BM_FirstKeySearch(benchmark::State& aState) {
+    auto store = LoadedStore(int(aState.range(0)));
+    const bool prepared = aState.range(1) == 1;
+    aState.SetLabel(prepared ? "readied" : "not readied");
+    QStringList matches;
+    int count = 0;
+    for (auto _ : aState) {
+        aState.PauseTiming();
+        store->Search(QStringLiteral("\u00A7"), matches, 50, count);
+        if (prepared)
+            store->PrepareSearch();
+        aState.ResumeTiming();
+        store->Search(QStringLiteral("e"), matches, 50, count);
+        benchmark::DoNotOptimize(count);
+    }
+    aState.counters["matches"] = count;
+}
+BENCHMARK(BM_FirstKeySearch)->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+void BM_PrepareSearch(benchmark::State& aState) {
+    auto store = LoadedStore(int(aState.range(0)));
+    QString error;
+    for (auto _ : aState) {
+        aState.PauseTiming();
+        store->Load(error); // drops what the last round readied
+        aState.ResumeTiming();
+        store->PrepareSearch();
+    }
+}
+BENCHMARK(BM_PrepareSearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // The floor: a bare loop of QString::contains over names lower-cased beforehand.
 void BM_SearchFloor(benchmark::State& aState) {
     QStringList lowered;

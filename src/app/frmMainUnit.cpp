@@ -138,12 +138,17 @@ bool TfrmMain::event(QEvent* aEvent) {
 void TfrmMain::FormActivate() {
     PlaceWindow();
     ArrangeForm();
-    if (!fInputMethodPrepared) {
-        fInputMethodPrepared = true;
-        // Once the window is up and the search box has the focus, in the time before the first key.
+    if (!fPreparedForKeys) {
+        fPreparedForKeys = true;
+        // Once the window is up and the search box has the focus, in the time before the first key;
+        // a step at a time, so that a key that comes meanwhile waits for one step at most.
         QTimer::singleShot(0, this, [this] {
             PrepareInputMethod();
-            fPreparedInvokeDialog = PrepareInvokeDialog();
+            QTimer::singleShot(0, this, [this] {
+                if (fSnippetsRepository)
+                    fSnippetsRepository->PrepareSearch();
+                QTimer::singleShot(0, this, [this] { fPreparedInvokeDialog = PrepareInvokeDialog(); });
+            });
         });
     }
 }

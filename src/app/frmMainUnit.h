@@ -89,7 +89,7 @@ private:
     TShowSnippetManagerFunc fShowSnippetManager;
     bool fClosed = false;
     TFormActivation fActivation;
-    bool fInputMethodPrepared = false;
+    bool fPreparedForKeys = false;
     // Built while the window waits for the first key, for the first snippet with parameters.
     std::unique_ptr<TfrmInvoke> fPreparedInvokeDialog;
 };

@@ -212,14 +212,34 @@ void TSnippetsRepository::Search(const QString& aText, QList<TSearchResult>& aMa
         });
         break;
     }
-    default:
-        visit([&](QStringView aKey, bool aPadded) { return needle.In(aKey, aPadded); });
+    default: {
+        const auto test = [&](int j, QStringView aKey, bool aPadded) {
+            if (needle.In(aKey, aPadded))
+                hit(j);
+        };
+        if (narrowed)
+            fIndex.VisitKeysAt(fLastSearch.Positions, fSnippets, test);
+        else if (!fCharacterIndex.Ready() || !TCharacterIndex::Applies(key))
+            fIndex.VisitKeys(fSnippets, test);
+        else if (TCharacterIndex::Exact(key)) {
+            found = fCharacterIndex.PositionsWithAll(key);
+            for (std::size_t i = 0; i < found.size() && aMatches.size() <= aMaxMatchesAllowed; ++i)
+                aMatches.append(TSearchResult{found[i], fSnippets.Name(found[i]).toString()});
+            aMatchCount = int(found.size());
+        } else
+            fIndex.VisitKeysAt(fCharacterIndex.PositionsWithAll(key), fSnippets, test);
         break;
+    }
     }
     if (narrowable)
         fLastSearch = TNarrowableSearch{mode, key, std::move(found)};
     else
         fLastSearch = TNarrowableSearch();
+}
+
+void TSnippetsRepository::PrepareSearch() {
+    if (!fCharacterIndex.Ready())
+        fCharacterIndex.Build(fIndex, fSnippets);
 }
 
 void TSnippetsRepository::Search(const QString& aText, QStringList& aMatches, int aMaxMatchesAllowed,

@@ -143,6 +143,7 @@ void TSnippetsRepository::SortSnippets() {
 void TSnippetsRepository::NamesChanged() {
     fNamesList.reset();
     fLastSearch = TNarrowableSearch();
+    fCharacterIndex.Clear();
 }
 
 bool TSnippetsRepository::AddSnippet(const QString& aName, const QString& aCode, QString& aErrorMessage) {

@@ -2,6 +2,7 @@
 
 #include "core/CommonTypesUnit.h"
 #include "core/SnippetUnit.h"
+#include "store/CharacterIndexUnit.h"
 #include "store/SnippetNameIndexUnit.h"
 #include "store/SnippetTableUnit.h"
 
@@ -47,6 +48,9 @@ public:
                         int& aMatchCount) = 0;
     virtual void Search(const QString& aText, QStringList& aMatches, int aMaxMatchesAllowed,
                         int& aMatchCount) = 0;
+    // Readies, in time the program would otherwise spend waiting, what makes the next search that
+    // looks at every name quick. Searches give the same hits either way.
+    virtual void PrepareSearch() = 0;
     virtual TSnippet GetSnippet(const QString& aSnippetName) = 0;
     virtual int Count() = 0;
     // The snippet at aIndex of the name list (a search hit's Index): names the store treats as one
@@ -103,6 +107,7 @@ public:
                 int& aMatchCount) override;
     void Search(const QString& aText, QStringList& aMatches, int aMaxMatchesAllowed,
                 int& aMatchCount) override;
+    void PrepareSearch() override;
     TSnippet GetSnippet(const QString& aSnippetName) override;
     int Count() override;
     TSnippet GetSnippetAt(int aIndex) override;
@@ -145,4 +150,5 @@ private:
         std::vector<int> Positions;
     };
     TNarrowableSearch fLastSearch;
+    TCharacterIndex fCharacterIndex;
 };

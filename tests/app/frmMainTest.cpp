@@ -331,8 +331,9 @@ TEST(QuickSearchInvoke, ParametersAreAskedForAndTheRenderedTextIsCopied) {
     for (const bool waited : {false, true}) {
         SCOPED_TRACE(waited ? "typed after the window waited" : "typed at once");
         QuickSearchFixture f(LIBRARY);
-        if (waited)
-            QCoreApplication::processEvents();
+        if (waited) {
+            EXPECT_TRUE(QTest::qWaitFor([] { return PreparedInvokeDialog() != nullptr; }));
+        }
         TfrmInvoke* const prepared = PreparedInvokeDialog();
         EXPECT_EQ(prepared != nullptr, waited);
         QString status;

@@ -1,5 +1,6 @@
 // The store's search against the search spelt out name by name, on libraries grown by every kind of
-// change: added, renamed (out of order), deleted, merged in under names as given, loaded from a file.
+// change: added, renamed (out of order), deleted, merged in under names as given, loaded from a file;
+// with the quick search readied and without.
 #include "StoreTestSupport.h"
 #include "core/TrimUnit.h"
 
@@ -82,8 +83,11 @@ QString RandomWord(QRandomGenerator& aRandom, int aMaxLetters) {
 
 class SearchComparisonTest : public StoreFixture {
 protected:
+    // aPrepare: whether the store readies its quick search first.
     void ExpectSearchesAsTheReference(ISnippetsRepository& aStore, QRandomGenerator& aRandom,
-                                      const std::string& aWhat) {
+                                      const std::string& aWhat, bool aPrepare) {
+        if (aPrepare)
+            aStore.PrepareSearch();
         const QStringList names = Names(aStore);
         for (int q = 0; q < 60; ++q) {
             QString query = QString(QStringLiteral(" ><|=?#").at(aRandom.bounded(7))).trimmed();
@@ -160,13 +164,14 @@ TEST_F(SearchComparisonTest, FindsWhatTheSearchSpeltOutFindsHoweverTheLibraryGre
         auto store = NewStore(Path(QStringLiteral("round.txt")));
         store->Clear();
         QString error;
-        const int count = int(random.bounded(40));
+        // Some libraries larger than a word of the quick search's bit sets.
+        const int count = int(random.bounded(round % 3 == 0 ? 150 : 40));
         for (int i = 0; i < count; ++i)
             store->SetSnippet(RandomWord(random, 6), QStringLiteral("code"), error);
-        ExpectSearchesAsTheReference(*store, random, what + " added");
+        ExpectSearchesAsTheReference(*store, random, what + " added", random.bounded(2) == 0);
         ASSERT_TRUE(store->SaveToFile(Path(QStringLiteral("round.txt"))).Successful);
         store->Load(error);
-        ExpectSearchesAsTheReference(*store, random, what + " loaded");
+        ExpectSearchesAsTheReference(*store, random, what + " loaded", true);
 
         QStringList names = Names(*store);
         for (int i = 0; i < 5 && !names.isEmpty(); ++i) {
@@ -175,7 +180,8 @@ TEST_F(SearchComparisonTest, FindsWhatTheSearchSpeltOutFindsHoweverTheLibraryGre
             store->AddSnippet(RandomWord(random, 6), QStringLiteral("added"), error);
             names = Names(*store);
         }
-        ExpectSearchesAsTheReference(*store, random, what + " changed");
+        // What the quick search readied before the changes is not used after them.
+        ExpectSearchesAsTheReference(*store, random, what + " changed", false);
 
         // A merge enters the names a conflict is resolved with exactly as given, blanks and capitals.
         WriteBytes(Path(QStringLiteral("incoming.txt")),
@@ -191,7 +197,7 @@ TEST_F(SearchComparisonTest, FindsWhatTheSearchSpeltOutFindsHoweverTheLibraryGre
                     QStringLiteral("  ") + RandomWord(random, 4).toUpper() + QStringLiteral(" "), QString()};
             },
             skipped, replaced, added);
-        ExpectSearchesAsTheReference(*store, random, what + " merged");
+        ExpectSearchesAsTheReference(*store, random, what + " merged", random.bounded(2) == 0);
     }
 }
 
