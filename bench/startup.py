@@ -5,9 +5,10 @@ Runs in a private Xvfb with openbox (the e2e harness's session). Time is measure
 the process is started to the moment the window manager makes the program's window the active
 window, which is when it is shown and takes keys; the active-window changes are watched with
 `xprop -spy`, so no polling interval enters the figure. After each run Escape is sent and the
-program must end, which shows the window did take keys. At that moment the process's peak memory
-(VmHWM) and the CPU time it has used so far (its CPU-time clock, all threads) are read too: on a
-machine shared with other work the CPU time is the steadier figure.
+program must end, which shows the window did take keys. At that moment the CPU time the process
+has used so far (its CPU-time clock, all threads) is read too: on a machine shared with other work it
+is the steadier figure. Its peak memory (VmHWM) is read 150 ms later, once the window has readied
+itself for the first key in the idle time after it shows.
 
 The candidates (the floor, and each quillet build on each library) are launched in turn, round after
 round, in a new random order each round, so that a disturbance of the machine falls on all of them
@@ -106,6 +107,9 @@ class Candidate:
         shown = watch.wait_for_pid(session, process.pid)
         self.times.append((shown - start) * 1000.0)
         self.cpu.append(cpu_ms(process.pid))
+        # Peak memory once the window has also readied itself for the first key, which it does in
+        # the idle time right after it shows.
+        time.sleep(0.15)
         self.peaks.append(peak_memory_kib(process.pid))
         session.key("Escape")
         try:
