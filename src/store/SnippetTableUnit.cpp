@@ -33,6 +33,7 @@ void AdviseLargePages([[maybe_unused]] void* aStart, [[maybe_unused]] qsizetype 
 #endif
 }
 
+// Below this many snippets a second thread costs more than it saves.
 constexpr std::size_t PARALLEL_COPY_MINIMUM = 16384;
 
 constexpr qsizetype NAME_SIZE_LIMIT = qsizetype(1) << 31;

@@ -217,17 +217,19 @@ void TSnippetsRepository::Search(const QString& aText, QList<TSearchResult>& aMa
             if (needle.In(aKey, aPadded))
                 hit(j);
         };
-        if (narrowed)
+        if (narrowed) {
             fIndex.VisitKeysAt(fLastSearch.Positions, fSnippets, test);
-        else if (!fCharacterIndex.Ready() || !TCharacterIndex::Applies(key))
+        } else if (!fCharacterIndex.Ready() || !TCharacterIndex::Applies(key)) {
             fIndex.VisitKeys(fSnippets, test);
-        else if (TCharacterIndex::Exact(key)) {
+        } else if (TCharacterIndex::Exact(key)) {
+            // The positions are the hits: a first keystroke looks at no name.
             found = fCharacterIndex.PositionsWithAll(key);
             for (std::size_t i = 0; i < found.size() && aMatches.size() <= aMaxMatchesAllowed; ++i)
                 aMatches.append(TSearchResult{found[i], fSnippets.Name(found[i]).toString()});
             aMatchCount = int(found.size());
-        } else
+        } else {
             fIndex.VisitKeysAt(fCharacterIndex.PositionsWithAll(key), fSnippets, test);
+        }
         break;
     }
     }
