@@ -10,6 +10,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <string>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -100,7 +101,8 @@ const char* const QUERIES[] = {
 void BM_Search(benchmark::State& aState) {
     auto store = LoadedStore(int(aState.range(0)));
     const QString query = QString::fromUtf8(QUERIES[aState.range(1)]);
-    aState.SetLabel(QUERIES[aState.range(1)]);
+    const bool readied = aState.range(2) == 1;
+    aState.SetLabel(std::string(QUERIES[aState.range(1)]) + (readied ? ", readied" : ""));
     QStringList matches;
     int count = 0;
     // The same query again would only look at what it found the last time; a search in between that
@@ -109,14 +111,17 @@ void BM_Search(benchmark::State& aState) {
     for (auto _ : aState) {
         aState.PauseTiming();
         store->Search(unrelated, matches, 50, count);
+        if (readied)
+            store->PrepareSearch();
         aState.ResumeTiming();
         store->Search(query, matches, 50, count);
         benchmark::DoNotOptimize(count);
     }
     aState.counters["matches"] = count;
 }
+// Third argument: 1 with the character index readied, as the window does before the first key.
 BENCHMARK(BM_Search)
-    ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2, 3, 4, 5, 6}})
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2, 3, 4, 5, 6}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // A first keystroke's search, one character, with the quick search readied in the time the window

@@ -149,11 +149,8 @@ void TInstanceListener::AcceptPending() {
             emit RequestRefused();
             continue;
         }
-        new TInstanceConnection(connection, fIdleTimeoutMs, this, [this](const QByteArray& aLine) {
-            TInstanceRequest request;
-            if (ParseInstanceRequest(aLine, request))
-                emit RequestReceived(request);
-        });
+        new TInstanceConnection(connection, fIdleTimeoutMs, this,
+                                [this](const QByteArray& aLine) { LineReceived(aLine); });
     }
 #else
     while (QLocalSocket* socket = fServer->nextPendingConnection()) {
@@ -191,8 +188,12 @@ void TInstanceListener::ReadRequest(QLocalSocket* aSocket) {
     const QByteArray line = aSocket->readLine(MAX_INSTANCE_REQUEST_LINE + 1);
     aSocket->disconnectFromServer();
     aSocket->deleteLater();
-    TInstanceRequest request;
-    if (ParseInstanceRequest(line, request))
-        emit RequestReceived(request);
+    LineReceived(line);
 }
 #endif
+
+void TInstanceListener::LineReceived(const QByteArray& aLine) {
+    TInstanceRequest request;
+    if (ParseInstanceRequest(aLine, request))
+        emit RequestReceived(request);
+}

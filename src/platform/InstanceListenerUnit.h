@@ -33,6 +33,8 @@ signals:
 
 private:
     void AcceptPending();
+    // Hands on the request a connection sent, when it is one.
+    void LineReceived(const QByteArray& aLine);
 #ifndef Q_OS_LINUX
     void Serve(QLocalSocket* aSocket);
     void ReadRequest(QLocalSocket* aSocket);

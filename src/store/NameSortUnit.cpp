@@ -1,7 +1,6 @@
 #include "store/NameSortUnit.h"
 
 #include <algorithm>
-#include <iterator>
 #include <thread>
 #include <utility>
 
@@ -40,28 +39,29 @@ void ReadChunk(TChunk& aChunk, QStringView aName, qsizetype aDepth) {
     aChunk.Tail = int(std::clamp<qsizetype>(aName.size() - aDepth, 0, CHUNK_UNITS + 1));
 }
 
-// Where the units agree, missing ones standing as zero, a name that ends within the chunk is a
-// prefix of the other (which goes on with zeros) and comes first.
-bool ChunkBefore(const TChunk& a, const TChunk& b) {
+// Below zero when a comes before b, zero when they agree, above zero after. Where the units agree,
+// missing ones standing as zero, a name that ends within the chunk is a prefix of the other (which
+// goes on with zeros) and comes first.
+int CompareChunks(const TChunk& a, const TChunk& b) {
     for (int i = 0; i < 4; ++i)
         if (a.Units[i] != b.Units[i])
-            return a.Units[i] < b.Units[i];
-    return a.Tail < b.Tail;
+            return a.Units[i] < b.Units[i] ? -1 : 1;
+    return a.Tail - b.Tail;
+}
+
+bool ChunkBefore(const TChunk& a, const TChunk& b) {
+    return CompareChunks(a, b) < 0;
 }
 
 // ChunkBefore, names that agree on the chunk in the order of their positions: a total order, so
 // that a sort that is not stable gives what a stable one would.
 bool ChunkOrPositionBefore(const TChunk& a, const TChunk& b) {
-    for (int i = 0; i < 4; ++i)
-        if (a.Units[i] != b.Units[i])
-            return a.Units[i] < b.Units[i];
-    if (a.Tail != b.Tail)
-        return a.Tail < b.Tail;
-    return a.Position < b.Position;
+    const int order = CompareChunks(a, b);
+    return order != 0 ? order < 0 : a.Position < b.Position;
 }
 
 bool SameChunk(const TChunk& a, const TChunk& b) {
-    return std::equal(std::begin(a.Units), std::end(a.Units), std::begin(b.Units)) && a.Tail == b.Tail;
+    return CompareChunks(a, b) == 0;
 }
 
 // A large group is sorted in two halves side by side, on a second thread, then merged: a library

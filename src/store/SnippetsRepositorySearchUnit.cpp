@@ -164,47 +164,63 @@ void TSnippetsRepository::Search(const QString& aText, QList<TSearchResult>& aMa
             aMatches.append(TSearchResult{j, fSnippets.Name(j).toString()});
         ++aMatchCount;
     };
-    const auto visit = [&](auto aMatches) {
+    // The positions to look at, or none for every one: what the last search found when this one
+    // narrows it down; else, once the character index is ready, those whose key holds every ASCII
+    // character of aRequired, which every hit holds.
+    std::vector<int> indexed;
+    const auto positions = [&](QStringView aRequired) -> const std::vector<int>* {
+        if (narrowed)
+            return &fLastSearch.Positions;
+        if (!fCharacterIndex.Ready() || !TCharacterIndex::Applies(aRequired))
+            return nullptr;
+        indexed = fCharacterIndex.PositionsWithAll(aRequired);
+        return &indexed;
+    };
+    const auto visit = [&](QStringView aRequired, auto aMatches) {
         const auto test = [&](int j, QStringView aCompareKey, bool aPadded) {
             if (aMatches(aCompareKey, aPadded))
                 hit(j);
         };
-        if (narrowed)
-            fIndex.VisitKeysAt(fLastSearch.Positions, fSnippets, test);
+        if (const std::vector<int>* at = positions(aRequired))
+            fIndex.VisitKeysAt(*at, fSnippets, test);
         else
             fIndex.VisitKeys(fSnippets, test);
     };
     const TNeedle needle(key);
     switch (mode) {
     case ST_STARTSWITH:
-        visit([&](QStringView aKey, bool) { return aKey.startsWith(searchKey); });
+        visit(searchKey, [&](QStringView aKey, bool) { return aKey.startsWith(searchKey); });
         break;
     case ST_ENDSWITH:
-        visit([&](QStringView aKey, bool) { return aKey.endsWith(searchKey); });
+        visit(searchKey, [&](QStringView aKey, bool) { return aKey.endsWith(searchKey); });
         break;
     case ST_EXACTMATCH:
-        visit([&](QStringView aKey, bool) { return aKey == searchKey; });
+        visit(searchKey, [&](QStringView aKey, bool) { return aKey == searchKey; });
         break;
     case ST_FUZZY: {
         const TPackedStrings& fuzzyKeys = fIndex.FuzzyKeys(fSnippets);
-        if (narrowed) {
-            for (const int j : fLastSearch.Positions)
-                if (needle.In(fuzzyKeys.At(j), true))
-                    hit(j);
-        } else {
+        const auto test = [&](int j) {
+            if (needle.In(fuzzyKeys.At(j), true))
+                hit(j);
+        };
+        if (const std::vector<int>* at = positions(key))
+            for (const int j : *at)
+                test(j);
+        else
             for (int j = 0; j < fuzzyKeys.Count(); ++j)
-                if (needle.In(fuzzyKeys.At(j), true))
-                    hit(j);
-        }
+                test(j);
         break;
     }
     case ST_HUMPS: {
         QList<TNeedle> humps;
-        for (const QStringView searchHump : std::as_const(searchHumps))
+        QString humpCharacters;
+        for (const QStringView searchHump : std::as_const(searchHumps)) {
             humps.append(TNeedle(searchHump));
+            humpCharacters += searchHump;
+        }
         // A search hump holds no splitter, so it occurs inside one of the name's humps exactly when
         // it occurs in the name at all.
-        visit([&](QStringView aKey, bool aPadded) {
+        visit(humpCharacters, [&](QStringView aKey, bool aPadded) {
             for (const TNeedle& hump : std::as_const(humps))
                 if (!hump.In(aKey, aPadded))
                     return false;
@@ -212,26 +228,17 @@ void TSnippetsRepository::Search(const QString& aText, QList<TSearchResult>& aMa
         });
         break;
     }
-    default: {
-        const auto test = [&](int j, QStringView aKey, bool aPadded) {
-            if (needle.In(aKey, aPadded))
-                hit(j);
-        };
-        if (narrowed) {
-            fIndex.VisitKeysAt(fLastSearch.Positions, fSnippets, test);
-        } else if (!fCharacterIndex.Ready() || !TCharacterIndex::Applies(key)) {
-            fIndex.VisitKeys(fSnippets, test);
-        } else if (TCharacterIndex::Exact(key)) {
+    default:
+        if (!narrowed && fCharacterIndex.Ready() && TCharacterIndex::Exact(key)) {
             // The positions are the hits: a first keystroke looks at no name.
             found = fCharacterIndex.PositionsWithAll(key);
             for (std::size_t i = 0; i < found.size() && aMatches.size() <= aMaxMatchesAllowed; ++i)
                 aMatches.append(TSearchResult{found[i], fSnippets.Name(found[i]).toString()});
             aMatchCount = int(found.size());
         } else {
-            fIndex.VisitKeysAt(fCharacterIndex.PositionsWithAll(key), fSnippets, test);
+            visit(key, [&](QStringView aKey, bool aPadded) { return needle.In(aKey, aPadded); });
         }
         break;
-    }
     }
     if (narrowable)
         fLastSearch = TNarrowableSearch{mode, key, std::move(found)};
