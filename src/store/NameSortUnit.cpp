@@ -64,12 +64,17 @@ bool SameChunk(const TChunk& a, const TChunk& b) {
     return CompareChunks(a, b) == 0;
 }
 
-// A large group is sorted in two halves side by side, on a second thread, then merged: a library
-// loaded out of order is sorted while the program waits for it.
+using TChunkIterator = std::vector<TChunk>::iterator;
+using TNameAt = std::function<QStringView(int aPosition)>;
+
+// From this many names on, the work is shared with a second thread: a library loaded out of order is
+// sorted while the program waits for it.
 constexpr std::ptrdiff_t PARALLEL_SORT_MINIMUM = 16384;
 
-void SortChunks(std::vector<TChunk>::iterator aFirst, std::vector<TChunk>::iterator aLast) {
-    if (aLast - aFirst < PARALLEL_SORT_MINIMUM) {
+// A group too large to be split by its names' first chunk (most of them agree on it) is sorted in
+// two halves side by side, then merged.
+void SortChunks(TChunkIterator aFirst, TChunkIterator aLast, bool aMayUseAThread) {
+    if (!aMayUseAThread || aLast - aFirst < PARALLEL_SORT_MINIMUM) {
         std::sort(aFirst, aLast, ChunkOrPositionBefore);
         return;
     }
@@ -81,10 +86,60 @@ void SortChunks(std::vector<TChunk>::iterator aFirst, std::vector<TChunk>::itera
 }
 
 struct TGroup {
-    std::size_t Begin;
-    std::size_t End;
+    TChunkIterator First;
+    TChunkIterator Last;
     qsizetype Depth;
 };
+
+// Sorts the names of [aFirst, aLast), which hold their first chunk: by that chunk, then each group
+// that agrees on it by the next one, and so on. Names that agree are put in the order of their
+// positions, whatever order they stood in, so that equal names keep theirs.
+void SortGroups(TChunkIterator aFirst, TChunkIterator aLast, const TNameAt& aNameAt, bool aMayUseAThread) {
+    std::vector<TGroup> groups{TGroup{aFirst, aLast, 0}};
+    while (!groups.empty()) {
+        const TGroup group = groups.back();
+        groups.pop_back();
+        if (group.Depth > 0)
+            for (auto chunk = group.First; chunk != group.Last; ++chunk)
+                ReadChunk(*chunk, aNameAt(chunk->Position), group.Depth);
+        if (!std::is_sorted(group.First, group.Last, ChunkOrPositionBefore))
+            SortChunks(group.First, group.Last, aMayUseAThread);
+        for (auto run = group.First; run != group.Last;) {
+            const auto runEnd =
+                std::find_if(run + 1, group.Last, [&run](const TChunk& c) { return !SameChunk(c, *run); });
+            // Names that agree here and go on past the chunk are told apart by the next one; the sort
+            // above left them in the order of their positions.
+            if (runEnd - run > 1 && run->Tail > CHUNK_UNITS)
+                groups.push_back(TGroup{run, runEnd, group.Depth + CHUNK_UNITS});
+            run = runEnd;
+        }
+    }
+}
+
+// Runs aWork(from, to) over [0, aCount) in two shares side by side.
+template <class TWork> void InTwoShares(std::size_t aCount, TWork aWork) {
+    std::thread firstShare([&aWork, aCount] { aWork(std::size_t(0), aCount / 2); });
+    aWork(aCount / 2, aCount);
+    firstShare.join();
+}
+
+// Splits the chunks, in any order, at a chunk near the middle of their order, each name's group on
+// one side; the end of the first side, or aLast when no split gives each side a quarter at least.
+TChunkIterator SplitNearTheMiddle(TChunkIterator aFirst, TChunkIterator aLast) {
+    const std::ptrdiff_t count = aLast - aFirst;
+    constexpr std::ptrdiff_t SAMPLES = 255;
+    std::vector<TChunk> samples;
+    samples.reserve(SAMPLES);
+    for (std::ptrdiff_t i = 0; i < SAMPLES; ++i)
+        samples.push_back(aFirst[i * count / SAMPLES]);
+    const auto median = samples.begin() + SAMPLES / 2;
+    std::nth_element(samples.begin(), median, samples.end(), ChunkBefore);
+    const TChunk pivot = *median;
+    const auto middle =
+        std::partition(aFirst, aLast, [&pivot](const TChunk& c) { return ChunkBefore(c, pivot); });
+    const std::ptrdiff_t quarter = count / 4;
+    return middle - aFirst >= quarter && aLast - middle >= quarter ? middle : aLast;
+}
 
 } // namespace
 
@@ -123,31 +178,27 @@ std::vector<int> NameSortOrder(int aCount, const std::function<QStringView(int a
         return {};
 
     std::vector<TChunk> chunks(static_cast<std::size_t>(aCount));
-    for (int i = 0; i < aCount; ++i) {
-        chunks[std::size_t(i)].Position = i;
-        ReadChunk(chunks[std::size_t(i)], aNameAt(i), 0);
-    }
-    // Within a group the names stand in the order of their positions, and names that agree keep
-    // that order, so that equal names keep theirs.
-    std::vector<TGroup> groups{TGroup{0, chunks.size(), 0}};
-    while (!groups.empty()) {
-        const TGroup group = groups.back();
-        groups.pop_back();
-        const auto first = chunks.begin() + std::ptrdiff_t(group.Begin);
-        const auto last = chunks.begin() + std::ptrdiff_t(group.End);
-        if (group.Depth > 0)
-            for (auto chunk = first; chunk != last; ++chunk)
-                ReadChunk(*chunk, aNameAt(chunk->Position), group.Depth);
-        if (!std::is_sorted(first, last, ChunkBefore))
-            SortChunks(first, last);
-        for (auto run = first; run != last;) {
-            const auto runEnd =
-                std::find_if(run + 1, last, [&run](const TChunk& c) { return !SameChunk(c, *run); });
-            // Names that agree here and go on past the chunk are told apart by the next one.
-            if (runEnd - run > 1 && run->Tail > CHUNK_UNITS)
-                groups.push_back(TGroup{std::size_t(run - chunks.begin()),
-                                        std::size_t(runEnd - chunks.begin()), group.Depth + CHUNK_UNITS});
-            run = runEnd;
+    const auto readFirstChunks = [&chunks, &aNameAt](std::size_t aFrom, std::size_t aTo) {
+        for (std::size_t i = aFrom; i < aTo; ++i) {
+            chunks[i].Position = int(i);
+            ReadChunk(chunks[i], aNameAt(int(i)), 0);
+        }
+    };
+    if (aCount < PARALLEL_SORT_MINIMUM) {
+        readFirstChunks(0, chunks.size());
+        SortGroups(chunks.begin(), chunks.end(), aNameAt, false);
+    } else {
+        // Two threads share the work, each with a side of its own: the names before a chunk near the
+        // middle and the rest. Names that agree on their first chunk, and so every group the sort
+        // goes on to, stay on one side.
+        InTwoShares(chunks.size(), readFirstChunks);
+        const auto middle = SplitNearTheMiddle(chunks.begin(), chunks.end());
+        if (middle == chunks.end()) {
+            SortGroups(chunks.begin(), chunks.end(), aNameAt, true);
+        } else {
+            std::thread firstSide([&] { SortGroups(chunks.begin(), middle, aNameAt, false); });
+            SortGroups(middle, chunks.end(), aNameAt, false);
+            firstSide.join();
         }
     }
     std::vector<int> order;

@@ -17,7 +17,8 @@ bool InNameOrder(QStringView aBefore, QStringView aAfter);
 // The positions of aCount names in name order, aNameAt(i) giving the name at position i: entry i
 // of the result is the position of the name that belongs at i. Empty when the names are in order
 // already (each name is asked for once then). Otherwise each name is asked for once more, and again
-// for every eight code units it shares with another name.
+// for every sixteen code units it shares with another name. From several thousand names on, aNameAt
+// is called from two threads at once.
 std::vector<int> NameSortOrder(int aCount, const std::function<QStringView(int aPosition)>& aNameAt);
 std::vector<int> NameSortOrder(const QStringList& aNames);
 

@@ -4,6 +4,7 @@
 #include "store/InsertionSortUnit.h"
 #include "store/NameSortUnit.h"
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <numeric>
@@ -97,13 +98,49 @@ std::vector<int> StableNameOrder(const QStringList& aNames) {
     return positions;
 }
 
-// A library large enough to be sorted in halves side by side: ties still keep the order of their
-// positions, as a stable sort of the positions by name (the insertion sort's order) has them.
-TEST(NameSort, ALargeLibraryGivesTheStableOrderOfItsPositions) {
+struct LargeCase {
+    const char* Label;
+    std::function<QStringList(QRandomGenerator& aRandom)> Names;
+};
+
+void PrintTo(const LargeCase& c, std::ostream* os) {
+    *os << c.Label;
+}
+
+// aCount copies of aName among aOthers, at random positions.
+QStringList Scattered(QRandomGenerator& aRandom, const QString& aName, int aCount, QStringList aOthers) {
+    for (int i = 0; i < aCount; ++i)
+        aOthers.insert(aRandom.bounded(int(aOthers.size()) + 1), aName);
+    return aOthers;
+}
+
+class NameSortLargeTest : public ::testing::TestWithParam<LargeCase> {};
+
+// Libraries large enough to be sorted by two threads, split by their names' first units or, when
+// most names agree on those, in halves: ties still keep the order of their positions, as a stable
+// sort of the positions by name (the insertion sort's order) has them.
+TEST_P(NameSortLargeTest, GivesTheStableOrderOfItsPositions) {
     QRandomGenerator random(20261213);
-    const QStringList names = RandomNames(random, 60000);
+    const QStringList names = GetParam().Names(random);
     EXPECT_EQ(NameSortOrder(names), StableNameOrder(names));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, NameSortLargeTest,
+    ::testing::Values(
+        LargeCase{"RandomNames", [](QRandomGenerator& r) { return RandomNames(r, 60000); }},
+        // The names after the split point all alike (after every other), in no order of their positions.
+        LargeCase{"OneSideAllAlike",
+                  [](QRandomGenerator& r) {
+                      return Scattered(r, QString(2, QChar(0xFFFD)), 40000, RandomNames(r, 20000));
+                  }},
+        // No split gives each thread a share: the halves are sorted side by side and merged.
+        LargeCase{"MostNamesAlike",
+                  [](QRandomGenerator& r) {
+                      return Scattered(r, QStringLiteral("abcdefghijklmnop") + QStringLiteral("q"), 50000,
+                                       RandomNames(r, 10000));
+                  }}),
+    [](const ::testing::TestParamInfo<LargeCase>& aInfo) { return std::string(aInfo.param.Label); });
 
 struct CostCase {
     const char* Label;
@@ -132,7 +169,7 @@ class NameSortCostTest : public ::testing::TestWithParam<CostCase> {};
 TEST_P(NameSortCostTest, LooksAtEachNameAFewTimesOnly) {
     constexpr int COUNT = 20000;
     const QStringList names = GetParam().Names(COUNT);
-    qint64 looks = 0;
+    std::atomic<qint64> looks = 0;
     const std::vector<int> order = NameSortOrder(COUNT, [&](int aPosition) {
         ++looks;
         return QStringView(names.at(aPosition));
