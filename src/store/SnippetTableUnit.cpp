@@ -243,7 +243,7 @@ void TSnippetTable::ThrowTooLarge() {
 }
 
 TSnippetTable::TEntry TSnippetTable::NameEntry(TEntry aEntry, QStringView aName) {
-    // A name set before stays behind in the text until the next reordering lays the names out anew.
+    // A name set before stays behind in the text until the names are next laid out anew.
     const qsizetype size = std::max<qsizetype>(fNameText.size() - NAME_PADDING, 0);
     aEntry.NameStart = Offset(size);
     aEntry.NameSize = Offset(aName.size(), NAME_SIZE_LIMIT);
@@ -291,31 +291,8 @@ void TSnippetTable::Reorder(const std::vector<int>& aOrder) {
     if (aOrder.empty())
         return;
     std::vector<TEntry> entries(fEntries.size());
-    qsizetype size = 0;
-    for (std::size_t i = 0; i < aOrder.size(); ++i) {
+    for (std::size_t i = 0; i < aOrder.size(); ++i)
         entries[i] = fEntries[size_t(aOrder[i])];
-        entries[i].NameStart = Offset(size);
-        size += entries[i].NameSize;
-    }
-    QString nameText(size + NAME_PADDING, Qt::Uninitialized);
-    AdviseLargePages(nameText.data(), nameText.size() * qsizetype(sizeof(QChar)));
-    const auto copyNames = [this, &aOrder, &entries, &nameText](std::size_t aFrom, std::size_t aTo) {
-        QChar* out = nameText.data();
-        const QChar* in = fNameText.constData();
-        for (std::size_t i = aFrom; i < aTo; ++i)
-            std::memcpy(out + entries[i].NameStart, in + fEntries[size_t(aOrder[i])].NameStart,
-                        entries[i].NameSize * sizeof(QChar));
-    };
-    // A library read out of order is laid out anew while the program waits for it: a large one on
-    // two threads, each writing its own half of the names.
-    const std::size_t count = entries.size();
-    if (count >= PARALLEL_COPY_MINIMUM) {
-        std::thread firstHalf(copyNames, 0, count / 2);
-        copyNames(count / 2, count);
-        firstHalf.join();
-    } else {
-        copyNames(0, count);
-    }
     if (!fEditedCodes.isEmpty()) {
         QStringList editedCodes;
         for (TEntry& entry : entries)
@@ -325,9 +302,41 @@ void TSnippetTable::Reorder(const std::vector<int>& aOrder) {
             }
         fEditedCodes = std::move(editedCodes);
     }
+    fEntries = std::move(entries);
+    fNamesLaidOut = false;
+}
+
+void TSnippetTable::LayOutNames() {
+    if (fNamesLaidOut)
+        return;
+    std::vector<quint32> starts(fEntries.size());
+    qsizetype size = 0;
+    for (std::size_t i = 0; i < fEntries.size(); ++i) {
+        starts[i] = Offset(size);
+        size += fEntries[i].NameSize;
+    }
+    QString nameText(size + NAME_PADDING, Qt::Uninitialized);
+    AdviseLargePages(nameText.data(), nameText.size() * qsizetype(sizeof(QChar)));
+    const auto copyNames = [this, &starts, &nameText](std::size_t aFrom, std::size_t aTo) {
+        QChar* out = nameText.data();
+        const QChar* in = fNameText.constData();
+        for (std::size_t i = aFrom; i < aTo; ++i)
+            std::memcpy(out + starts[i], in + fEntries[i].NameStart, fEntries[i].NameSize * sizeof(QChar));
+    };
+    // A large library on two threads, each writing its own half of the names.
+    const std::size_t count = fEntries.size();
+    if (count >= PARALLEL_COPY_MINIMUM) {
+        std::thread firstHalf(copyNames, 0, count / 2);
+        copyNames(count / 2, count);
+        firstHalf.join();
+    } else {
+        copyNames(0, count);
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        fEntries[i].NameStart = starts[i];
     fNameText = std::move(nameText);
     PadNames(size);
-    fEntries = std::move(entries);
+    fNamesLaidOut = true;
 }
 
 void TSnippetTable::Clear() {
@@ -336,6 +345,7 @@ void TSnippetTable::Clear() {
     fEditedCodes.clear();
     fEntries = std::vector<TEntry>();
     fReadInNameOrder = true;
+    fNamesLaidOut = true;
 }
 
 qsizetype TSnippetTable::ReadFile(const QString& aFilename, const TOwnKeyFunc& aOwnKey) {

@@ -58,9 +58,12 @@ public:
     void SetName(int aPosition, QStringView aName);
     void SetCode(int aPosition, const QString& aCode);
     void Remove(int aPosition);
-    // Position i now holds what was at aOrder[i]. The names are laid out anew in that order, so that
-    // a search over them walks memory in order.
+    // Position i now holds what was at aOrder[i]. The names stay where they are in memory until
+    // LayOutNames.
     void Reorder(const std::vector<int>& aOrder);
+    // After a Reorder, lays the names out anew in the order of their positions, so that a search over
+    // them walks memory in order; names set since the last layout leave no copy behind then.
+    void LayOutNames();
     void Clear();
 
     // Replaces the content with the snippets of the snippet file aFilename: each pair of lines is a
@@ -105,4 +108,5 @@ private:
     QStringList fEditedCodes;
     std::vector<TEntry> fEntries;
     bool fReadInNameOrder = true;
+    bool fNamesLaidOut = true;
 };

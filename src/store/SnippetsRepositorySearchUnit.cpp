@@ -247,6 +247,8 @@ void TSnippetsRepository::Search(const QString& aText, QList<TSearchResult>& aMa
 }
 
 void TSnippetsRepository::PrepareSearch() {
+    // A library read out of order was only sorted at load, so that the window could show sooner.
+    fSnippets.LayOutNames();
     if (!fCharacterIndex.Ready())
         fCharacterIndex.Build(fIndex, fSnippets);
 }

@@ -135,6 +135,7 @@ void TSnippetsRepository::RemoveSnippet(int aPosition) {
 
 void TSnippetsRepository::SortSnippets() {
     if (SortSnippetsByName(fSnippets)) {
+        fSnippets.LayOutNames();
         fIndex.Reset(fSnippets);
         NamesChanged();
     }

@@ -49,7 +49,8 @@ public:
     virtual void Search(const QString& aText, QStringList& aMatches, int aMaxMatchesAllowed,
                         int& aMatchCount) = 0;
     // Readies, in time the program would otherwise spend waiting, what makes the next search that
-    // looks at every name quick. Searches give the same hits either way.
+    // looks at every name quick (the names of a library read out of order laid out in order, an
+    // index of their characters). Searches give the same hits either way.
     virtual void PrepareSearch() = 0;
     virtual TSnippet GetSnippet(const QString& aSnippetName) = 0;
     virtual int Count() = 0;
@@ -119,7 +120,8 @@ private:
     static QString DeserializeCode(const QString& aCode);
     static bool IsNormalizedSnippetName(QStringView aName);
     static QString NormalizedSnippetName(const QString& aName);
-    // Sorts aSnippets into name order; true when anything moved.
+    // Sorts aSnippets into name order, the names left where they are in memory; true when anything
+    // moved.
     static bool SortSnippetsByName(TSnippetTable& aSnippets);
     int GetSnippetIndex(const QString& aSnippetName);
 

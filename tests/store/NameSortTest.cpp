@@ -227,8 +227,8 @@ void PrintTo(const UnsortedFileCase& c, std::ostream* os) {
 class NameSortStoreTest : public StoreFixture, public ::testing::WithParamInterface<UnsortedFileCase> {};
 
 // A hand-made file in random order: names that normalise alike, in other letter case, keep the order
-// they had in the file, as the insertion sort kept them, and lookups follow. A large library is laid
-// out anew in parts side by side, each code staying with its name.
+// they had in the file, as the insertion sort kept them, and lookups follow. A large library's names
+// are laid out anew in parts side by side, each code staying with its name.
 TEST_P(NameSortStoreTest, AnUnsortedFileLoadsInTheInsertionSortsOrder) {
     QRandomGenerator random(7);
     const QStringList names = RandomNames(random, GetParam().Count);
@@ -261,6 +261,14 @@ TEST_P(NameSortStoreTest, AnUnsortedFileLoadsInTheInsertionSortsOrder) {
     const qsizetype first = expectedNames.indexOf(QStringLiteral("ab"));
     ASSERT_GE(first, 0);
     EXPECT_EQ(store->GetSnippet(QStringLiteral("AB")).Code, expectedCodes.at(first));
+
+    // The names are laid out in their new order while the window waits for the first key.
+    store->PrepareSearch();
+    for (int i = 0; i < int(expectedNames.size()); ++i) {
+        const TSnippet snippet = store->GetSnippetAt(i);
+        ASSERT_EQ(snippet.Name, expectedNames.at(i)) << "position " << i;
+        ASSERT_EQ(snippet.Code, expectedCodes.at(i)) << "position " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, NameSortStoreTest,
