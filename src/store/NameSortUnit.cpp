@@ -1,5 +1,7 @@
 #include "store/NameSortUnit.h"
 
+#include "store/TwoSharesUnit.h"
+
 #include <algorithm>
 #include <thread>
 #include <utility>
@@ -67,22 +69,19 @@ bool SameChunk(const TChunk& a, const TChunk& b) {
 using TChunkIterator = std::vector<TChunk>::iterator;
 using TNameAt = std::function<QStringView(int aPosition)>;
 
-// From this many names on, the work is shared with a second thread: a library loaded out of order is
-// sorted while the program waits for it.
-constexpr std::ptrdiff_t PARALLEL_SORT_MINIMUM = 16384;
-
-// A group too large to be split by its names' first chunk (most of them agree on it) is sorted in
-// two halves side by side, then merged.
+// A large group that could not be split by its names' first chunk (most of them agree on it) is
+// sorted in two halves side by side, then merged.
 void SortChunks(TChunkIterator aFirst, TChunkIterator aLast, bool aMayUseAThread) {
-    if (!aMayUseAThread || aLast - aFirst < PARALLEL_SORT_MINIMUM) {
-        std::sort(aFirst, aLast, ChunkOrPositionBefore);
+    const auto sort = [aFirst](std::size_t aFrom, std::size_t aTo) {
+        std::sort(aFirst + std::ptrdiff_t(aFrom), aFirst + std::ptrdiff_t(aTo), ChunkOrPositionBefore);
+    };
+    const std::size_t count = std::size_t(aLast - aFirst);
+    if (!aMayUseAThread) {
+        sort(0, count);
         return;
     }
-    const auto middle = aFirst + (aLast - aFirst) / 2;
-    std::thread firstHalf([aFirst, middle] { std::sort(aFirst, middle, ChunkOrPositionBefore); });
-    std::sort(middle, aLast, ChunkOrPositionBefore);
-    firstHalf.join();
-    std::inplace_merge(aFirst, middle, aLast, ChunkOrPositionBefore);
+    const std::size_t middle = InTwoShares(count, sort);
+    std::inplace_merge(aFirst, aFirst + std::ptrdiff_t(middle), aLast, ChunkOrPositionBefore);
 }
 
 struct TGroup {
@@ -114,13 +113,6 @@ void SortGroups(TChunkIterator aFirst, TChunkIterator aLast, const TNameAt& aNam
             run = runEnd;
         }
     }
-}
-
-// Runs aWork(from, to) over [0, aCount) in two shares side by side.
-template <class TWork> void InTwoShares(std::size_t aCount, TWork aWork) {
-    std::thread firstShare([&aWork, aCount] { aWork(std::size_t(0), aCount / 2); });
-    aWork(aCount / 2, aCount);
-    firstShare.join();
 }
 
 // Splits the chunks, in any order, at a chunk near the middle of their order, each name's group on
@@ -184,22 +176,18 @@ std::vector<int> NameSortOrder(int aCount, const std::function<QStringView(int a
             ReadChunk(chunks[i], aNameAt(int(i)), 0);
         }
     };
-    if (aCount < PARALLEL_SORT_MINIMUM) {
-        readFirstChunks(0, chunks.size());
-        SortGroups(chunks.begin(), chunks.end(), aNameAt, false);
+    InTwoShares(chunks.size(), readFirstChunks);
+    // Two threads share a large library, each with a side of its own: the names before a chunk near
+    // the middle and the rest. Names that agree on their first chunk, and so every group the sort
+    // goes on to, stay on one side.
+    const auto middle =
+        chunks.size() < TWO_SHARES_MINIMUM ? chunks.end() : SplitNearTheMiddle(chunks.begin(), chunks.end());
+    if (middle == chunks.end()) {
+        SortGroups(chunks.begin(), chunks.end(), aNameAt, true);
     } else {
-        // Two threads share the work, each with a side of its own: the names before a chunk near the
-        // middle and the rest. Names that agree on their first chunk, and so every group the sort
-        // goes on to, stay on one side.
-        InTwoShares(chunks.size(), readFirstChunks);
-        const auto middle = SplitNearTheMiddle(chunks.begin(), chunks.end());
-        if (middle == chunks.end()) {
-            SortGroups(chunks.begin(), chunks.end(), aNameAt, true);
-        } else {
-            std::thread firstSide([&] { SortGroups(chunks.begin(), middle, aNameAt, false); });
-            SortGroups(middle, chunks.end(), aNameAt, false);
-            firstSide.join();
-        }
+        std::thread firstSide([&] { SortGroups(chunks.begin(), middle, aNameAt, false); });
+        SortGroups(middle, chunks.end(), aNameAt, false);
+        firstSide.join();
     }
     std::vector<int> order;
     order.reserve(chunks.size());

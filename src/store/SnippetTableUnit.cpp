@@ -3,10 +3,10 @@
 #include "core/ExceptionsUnit.h"
 #include "core/TrimUnit.h"
 #include "store/NameSortUnit.h"
+#include "store/TwoSharesUnit.h"
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -32,9 +32,6 @@ void AdviseLargePages([[maybe_unused]] void* aStart, [[maybe_unused]] qsizetype 
         ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #endif
 }
-
-// Below this many snippets a second thread costs more than it saves.
-constexpr std::size_t PARALLEL_COPY_MINIMUM = 16384;
 
 constexpr qsizetype NAME_SIZE_LIMIT = qsizetype(1) << 31;
 
@@ -323,16 +320,9 @@ void TSnippetTable::LayOutNames() {
         for (std::size_t i = aFrom; i < aTo; ++i)
             std::memcpy(out + starts[i], in + fEntries[i].NameStart, fEntries[i].NameSize * sizeof(QChar));
     };
-    // A large library on two threads, each writing its own half of the names.
-    const std::size_t count = fEntries.size();
-    if (count >= PARALLEL_COPY_MINIMUM) {
-        std::thread firstHalf(copyNames, 0, count / 2);
-        copyNames(count / 2, count);
-        firstHalf.join();
-    } else {
-        copyNames(0, count);
-    }
-    for (std::size_t i = 0; i < count; ++i)
+    // Each share writes names of its own.
+    InTwoShares(fEntries.size(), copyNames);
+    for (std::size_t i = 0; i < fEntries.size(); ++i)
         fEntries[i].NameStart = starts[i];
     fNameText = std::move(nameText);
     PadNames(size);
