@@ -8,6 +8,7 @@
 #include "platform/ApplicationEndUnit.h"
 #include "platform/ClipboardHandOffUnit.h"
 #include "platform/DataFolderUnit.h"
+#include "platform/FontWarmUpUnit.h"
 #include "platform/WindowActivationUnit.h"
 #include "store/SnippetsRepositoryUnit.h"
 
@@ -64,11 +65,14 @@ int main(int argc, char** argv) {
             return 0;
     }
 
-    // Read while the display is opened and the window built; the window shows once it is loaded.
+    // Both read while the display is opened; the library while the window is built too, which shows
+    // once it is loaded.
+    TFontWarmUp fonts;
     snippetsDatabaseFilename = JoinPath(QuilletDataFolder(), QStringLiteral("snippets.txt"));
     TLibraryLoad library(snippetsDatabaseFilename);
 
     TQuilletApplication application(argc, argv);
+    fonts.Finish();
     // The main window's Closed signal ends the run; message boxes shown before it or after it
     // must not.
     application.setQuitOnLastWindowClosed(false);
