@@ -13,7 +13,6 @@ TFontWarmUp::TFontWarmUp() {
     // What Qt's font database asks for first: the configuration and the list of fonts it names. The
     // library keeps them as its current ones, where Qt finds them made.
     fThread = std::thread([] { FcInit(); });
-    fStarted = true;
 #endif
 }
 

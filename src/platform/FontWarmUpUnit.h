@@ -20,12 +20,11 @@ public:
 
     // Waits for the reading to end.
     void Finish();
-    // Whether the reading went to a thread of its own.
-    bool Started() const { return fStarted; }
+    // Whether the reading went to a thread of its own and has not been waited for yet.
+    bool Started() const { return fThread.joinable(); }
     // Whether this build reads the font configuration ahead at all.
     static bool Available();
 
 private:
     std::thread fThread;
-    bool fStarted = false;
 };

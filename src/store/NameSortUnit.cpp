@@ -3,7 +3,6 @@
 #include "store/TwoSharesUnit.h"
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -116,9 +115,12 @@ void SortGroups(TChunkIterator aFirst, TChunkIterator aLast, const TNameAt& aNam
 }
 
 // Splits the chunks, in any order, at a chunk near the middle of their order, each name's group on
-// one side; the end of the first side, or aLast when no split gives each side a quarter at least.
+// one side; the end of the first side, or aLast when they are too few to share between two threads
+// or no split gives each side a quarter at least.
 TChunkIterator SplitNearTheMiddle(TChunkIterator aFirst, TChunkIterator aLast) {
     const std::ptrdiff_t count = aLast - aFirst;
+    if (std::size_t(count) < TWO_SHARES_MINIMUM)
+        return aLast;
     constexpr std::ptrdiff_t SAMPLES = 255;
     std::vector<TChunk> samples;
     samples.reserve(SAMPLES);
@@ -180,15 +182,12 @@ std::vector<int> NameSortOrder(int aCount, const std::function<QStringView(int a
     // Two threads share a large library, each with a side of its own: the names before a chunk near
     // the middle and the rest. Names that agree on their first chunk, and so every group the sort
     // goes on to, stay on one side.
-    const auto middle =
-        chunks.size() < TWO_SHARES_MINIMUM ? chunks.end() : SplitNearTheMiddle(chunks.begin(), chunks.end());
-    if (middle == chunks.end()) {
+    const auto middle = SplitNearTheMiddle(chunks.begin(), chunks.end());
+    if (middle == chunks.end())
         SortGroups(chunks.begin(), chunks.end(), aNameAt, true);
-    } else {
-        std::thread firstSide([&] { SortGroups(chunks.begin(), middle, aNameAt, false); });
-        SortGroups(middle, chunks.end(), aNameAt, false);
-        firstSide.join();
-    }
+    else
+        SideBySide([&] { SortGroups(chunks.begin(), middle, aNameAt, false); },
+                   [&] { SortGroups(middle, chunks.end(), aNameAt, false); });
     std::vector<int> order;
     order.reserve(chunks.size());
     for (const TChunk& chunk : chunks)

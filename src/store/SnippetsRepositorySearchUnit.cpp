@@ -156,12 +156,17 @@ void TSnippetsRepository::Search(const QString& aText, QList<TSearchResult>& aMa
 
     // The keys are exactly the compare keys: each name trimmed and lower-cased. Each mode has a loop
     // of its own, its test inlined.
+    // The cap is checked before appending, so one hit more than the cap comes back.
+    const auto listed = [&](int j) {
+        if (aMatches.size() > aMaxMatchesAllowed)
+            return false;
+        aMatches.append(TSearchResult{j, fSnippets.Name(j).toString()});
+        return true;
+    };
     const auto hit = [&](int j) {
         if (narrowable)
             found.push_back(j);
-        // The cap is checked before appending, so one hit more than the cap comes back.
-        if (aMatches.size() <= aMaxMatchesAllowed)
-            aMatches.append(TSearchResult{j, fSnippets.Name(j).toString()});
+        listed(j);
         ++aMatchCount;
     };
     // The positions to look at, or none for every one: what the last search found when this one
@@ -232,8 +237,9 @@ void TSnippetsRepository::Search(const QString& aText, QList<TSearchResult>& aMa
         if (!narrowed && fCharacterIndex.Ready() && TCharacterIndex::Exact(key)) {
             // The positions are the hits: a first keystroke looks at no name.
             found = fCharacterIndex.PositionsWithAll(key);
-            for (std::size_t i = 0; i < found.size() && aMatches.size() <= aMaxMatchesAllowed; ++i)
-                aMatches.append(TSearchResult{found[i], fSnippets.Name(found[i]).toString()});
+            for (const int j : found)
+                if (!listed(j))
+                    break;
             aMatchCount = int(found.size());
         } else {
             visit(key, [&](QStringView aKey, bool aPadded) { return needle.In(aKey, aPadded); });
