@@ -3,6 +3,7 @@
 #include "store/TwoSharesUnit.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -20,11 +21,12 @@ constexpr qsizetype CHUNK_UNITS = 16;
 
 // Sixteen code units of one name from a depth on, as four numbers, the first unit highest and
 // missing units as zero; Tail is how many units the name has from that depth on, counted up to one
-// more than a chunk holds.
+// more than a chunk holds. Left uninitialised when made: the table of a large library is filled by two
+// threads, and filling it with zeros first would cost one thread a pass over all of it.
 struct TChunk {
-    quint64 Units[4] = {};
-    int Tail = 0;
-    int Position = 0;
+    quint64 Units[4];
+    int Tail;
+    int Position;
 };
 
 quint64 FourUnits(QStringView aName, qsizetype aStart) {
@@ -65,7 +67,7 @@ bool SameChunk(const TChunk& a, const TChunk& b) {
     return CompareChunks(a, b) == 0;
 }
 
-using TChunkIterator = std::vector<TChunk>::iterator;
+using TChunkIterator = TChunk*;
 using TNameAt = std::function<QStringView(int aPosition)>;
 
 // A large group that could not be split by its names' first chunk (most of them agree on it) is
@@ -171,27 +173,28 @@ std::vector<int> NameSortOrder(int aCount, const std::function<QStringView(int a
     if (sorted)
         return {};
 
-    std::vector<TChunk> chunks(static_cast<std::size_t>(aCount));
+    const std::size_t count = static_cast<std::size_t>(aCount);
+    const auto chunks = std::make_unique_for_overwrite<TChunk[]>(count);
     const auto readFirstChunks = [&chunks, &aNameAt](std::size_t aFrom, std::size_t aTo) {
         for (std::size_t i = aFrom; i < aTo; ++i) {
             chunks[i].Position = int(i);
             ReadChunk(chunks[i], aNameAt(int(i)), 0);
         }
     };
-    InTwoShares(chunks.size(), readFirstChunks);
+    InTwoShares(count, readFirstChunks);
     // Two threads share a large library, each with a side of its own: the names before a chunk near
     // the middle and the rest. Names that agree on their first chunk, and so every group the sort
     // goes on to, stay on one side.
-    const auto middle = SplitNearTheMiddle(chunks.begin(), chunks.end());
-    if (middle == chunks.end())
-        SortGroups(chunks.begin(), chunks.end(), aNameAt, true);
+    TChunk* const first = chunks.get();
+    TChunk* const last = first + count;
+    TChunk* const middle = SplitNearTheMiddle(first, last);
+    if (middle == last)
+        SortGroups(first, last, aNameAt, true);
     else
-        SideBySide([&] { SortGroups(chunks.begin(), middle, aNameAt, false); },
-                   [&] { SortGroups(middle, chunks.end(), aNameAt, false); });
-    std::vector<int> order;
-    order.reserve(chunks.size());
-    for (const TChunk& chunk : chunks)
-        order.push_back(chunk.Position);
+        SideBySide([&] { SortGroups(first, middle, aNameAt, false); },
+                   [&] { SortGroups(middle, last, aNameAt, false); });
+    std::vector<int> order(count);
+    std::transform(first, last, order.begin(), [](const TChunk& aChunk) { return aChunk.Position; });
     return order;
 }
 
