@@ -10,10 +10,10 @@ has used so far (its CPU-time clock, all threads) is read too: on a machine shar
 is the steadier figure. Its peak memory (VmHWM) is read 150 ms later, once the window has readied
 itself for the first key in the idle time after it shows.
 
-The candidates (the floor, the same window with one empty text field where the search box is, which
-shows what the font set-up that any text needs costs, and each quillet build on each library) are launched in turn, round after
-round, in a new random order each round, so that a disturbance of the machine falls on all of them
-alike. Each is reported with its median and with its ratio to the floor's median of the same run.
+The candidates (the floor; the same window with one empty text field where the search box is, which
+shows what the font set-up that any text needs costs; and each quillet build on each library) are
+launched in turn, round after round, in a new random order each round, so that a disturbance of the
+machine falls on all of them alike. Each is reported with its median and with its ratio to the floor's median of the same run.
 
     python3 bench/startup.py --quillet build/src/quillet --floor build/bench/quillet_startup_floor \\
         --library-writer build/bench/quillet_bench_library
