@@ -13,7 +13,8 @@ itself for the first key in the idle time after it shows.
 The candidates (the floor; the same window with one empty text field where the search box is, which
 shows what the font set-up that any text needs costs; and each quillet build on each library) are
 launched in turn, round after round, in a new random order each round, so that a disturbance of the
-machine falls on all of them alike. Each is reported with its median and with its ratio to the floor's median of the same run.
+machine falls on all of them alike. Each is reported with its median and with its ratio to the
+floor's median of the same run.
 
     python3 bench/startup.py --quillet build/src/quillet --floor build/bench/quillet_startup_floor \\
         --library-writer build/bench/quillet_bench_library
@@ -214,8 +215,8 @@ def main():
         watch = ActiveWindowWatch(session)
         floor = Candidate("empty Qt window (floor)", [os.path.abspath(args.floor)], session.env)
         # Not a floor: what drawing any text costs a window that shows nothing else.
-        text_field = Candidate("empty window with a text field", [os.path.abspath(args.floor), "--text-field"],
-                               session.env)
+        text_field = Candidate("empty window with a text field",
+                               [os.path.abspath(args.floor), "--text-field"], session.env)
         candidates = [floor, text_field]
         libraries = [(int(s), False) for s in args.sizes.split(",") if s]
         libraries += [(int(s), True) for s in args.shuffled_sizes.split(",") if s]
